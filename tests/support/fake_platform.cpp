@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include "platform_abi/placement.h"
+
 
 namespace crv::testing {
 
@@ -50,21 +51,6 @@ const pa::MediaSession kMediaSession{
     [] { record("start_media_session"); },
     [] { record("stop_media_session"); },
 };
-
-pa::WindowRect fit(const pa::WindowRect& rect) {
-    const pa::WindowRect area = answers().work_area;
-    pa::WindowRect out = rect;
-    out.width = std::min(out.width, area.width);
-    out.height = std::min(out.height, area.height);
-    if (!out.has_position) {
-        out.x = (area.width - out.width) / 2;
-        out.y = (area.height - out.height) / 2;
-    }
-    out.x = std::max(0, std::min(out.x, area.width - out.width));
-    out.y = std::max(0, std::min(out.y, area.height - out.height));
-    out.has_position = true;
-    return out;
-}
 
 pa::PlatformTable make_table() {
     pa::PlatformTable t{};
@@ -143,7 +129,8 @@ pa::PlatformTable make_table() {
     t.fit_to_work_area = [](const pa::WindowRect& rect) {
         record(fmt::format("fit_to_work_area({},{},{},{}x{})", rect.has_position, rect.x, rect.y,
                            rect.width, rect.height));
-        return fit(rect);
+        const pa::WindowRect area = answers().work_area;
+        return pa::fit_rect_to_work_area(rect, pa::WindowSize{area.width, area.height});
     };
     t.notify_41 = [] {};
     t.run_main_loop = [] { record("run_main_loop"); };

@@ -1,0 +1,111 @@
+#include "app/startup.h"
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/fatal_hook.h"
+#include "app/quit_request.h"
+#include "app/version_output.h"
+#include "base/environment.h"
+#include "base/fatal.h"
+#include "cef/include/cef_app.h"
+#include "cef/include/cef_version.h"
+#include "config/instance_identity.h"
+#include "config/paths.h"
+#include "config/settings.h"
+#include "crv_cef/version.h"
+#include "logging/logging.h"
+#include "platform_abi/native_platform.h"
+#include "platform_abi/platform.h"
+
+namespace crv::app {
+
+namespace {
+
+constexpr int kCefApiVersion = 15000;
+
+// Returns CEF's exit code when this process is a CEF sub-process.
+std::optional<int> run_as_cef_subprocess(int argc, char** argv) {
+    cef_main_args_t args{argc, argv};
+    const int code = cef_execute_process(&args, nullptr, nullptr);
+    return code >= 0 ? std::optional<int>(code) : std::nullopt;
+}
+
+SettingsLayer layered_settings(const config::Settings& settings) {
+    return {settings.log_level, settings.hwdec, settings.audio_passthrough, settings.audio_channels,
+            settings.audio_exclusive};
+}
+
+void start_logging(const ResolvedOptions& options) {
+    const std::string log_file = options.log_file.value_or(config::default_log_file());
+    logging::init_logging(log_file, options.log_level);
+    CRV_INFO("Main", "velinor-desktop {}", kAppVersion);
+    CRV_INFO("Main", "CEF {}", cef::cef_version_text());
+    if (!log_file.empty()) {
+        CRV_INFO("Main", "Log file: {}", log_file);
+    }
+}
+
+// True when another instance owns this configuration directory and was told
+// to come forward.
+bool hand_over_to_running_instance() {
+    const platform_abi::PlatformTable& platform = platform_abi::get();
+    const std::string key = config::instance_identity();
+    if (platform.signal_existing_instance(key)) {
+        CRV_INFO("Main", "Signaled existing instance, exiting");
+        return true;
+    }
+    // A second launch leaves the running window as it is.
+    if (!platform.start_instance_listener(key, [] {})) {
+        CRV_WARN("Main", "Single-instance listener failed to start");
+    }
+    return false;
+}
+
+}  // namespace
+
+int start(int argc, char** argv) {
+    install_fatal_hook();
+    platform_abi::install(platform_abi::native_platform_table());
+    if (const platform_abi::MessagePumpDriver* pump = platform_abi::get().message_pump_driver()) {
+        pump->on_installed();
+    }
+    cef_api_hash(kCefApiVersion, 0);
+    if (const std::optional<int> code = run_as_cef_subprocess(argc, argv)) {
+        return *code;
+    }
+
+    const ParseResult parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        return parsed.exit_code;
+    }
+    const ParsedOptions& options = *parsed.options;
+    if (options.version) {
+        return print_version();
+    }
+
+    if (options.config_dir) {
+        config::set_config_dir_override(*options.config_dir);
+    }
+    if (options.cache_dir) {
+        config::set_cache_dir_override(*options.cache_dir);
+    }
+    config::set_settings_path(config::settings_file());
+    config::load_settings();
+    const ResolvedOptions resolved = resolve_options(options, layered_settings(config::settings_snapshot()));
+    start_logging(resolved);
+
+    platform_abi::get().install_console_handler([] { request_quit(); });
+    if (hand_over_to_running_instance()) {
+        return 0;
+    }
+    if (!set_environment_variable("MPV_HOME", config::mpv_home_dir())) {
+        fatal("could not set MPV_HOME");
+    }
+
+    CRV_ERROR("Main", "The player is not wired into start-up yet; exiting");
+    return 1;
+}
+
+}  // namespace crv::app

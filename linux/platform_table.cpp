@@ -1,0 +1,126 @@
+// The Linux (X11) platform table. Operations the program does not use on this
+// platform yet answer like a headless desktop: no layers, no window changes.
+#include "linux/console_handler.h"
+#include "linux/single_instance.h"
+#include "linux/x11_display.h"
+#include "platform_abi/native_platform.h"
+#include "platform_abi/placement.h"
+
+namespace crv::linux_platform {
+
+namespace pa = platform_abi;
+
+namespace {
+
+const pa::PlayerWindow kPlayerWindow{
+    [](pa::DecorationMode) {},
+    [] { return true; },
+    [] { return pa::MaximizedState::Unknown; },
+    [] {},
+    [](const std::function<pa::WaitStep()>& step) {
+        while (step() == pa::WaitStep::Continue) {
+        }
+    },
+    [] { return std::optional<pa::WindowPosition>(); },
+    [] {},
+};
+
+const pa::PopupHost kPopupHost{
+    [] { return std::optional<std::uint32_t>(0); },
+    [](pa::LayerHandle, const pa::PopupDescription&) {},
+    [](pa::LayerHandle) {},
+    [](pa::LayerHandle, const pa::SharedTextureFrame&) { return false; },
+    [](pa::LayerHandle, const std::uint8_t*, std::int32_t, std::int32_t) { return false; },
+};
+
+const pa::MenuRunner kMenuRunner{
+    [] { return std::optional<std::uint32_t>(1); },
+    [] { return true; },
+    [](pa::ContextMenuRequest) {},
+};
+
+const pa::MediaSession kMediaSession{[] {}, [] {}};
+
+pa::WindowStateSnapshot empty_window_state() { return {}; }
+
+}  // namespace
+
+}  // namespace crv::linux_platform
+
+namespace crv::platform_abi {
+
+PlatformTable native_platform_table() {
+    namespace lp = crv::linux_platform;
+    PlatformTable t{};
+    t.display_server_kind = [] { return kDisplayServerX11; };
+    t.integer_query = [] { return std::uint8_t{kDisplayServerX11}; };
+    t.server_decoration_support = [] { return std::pair{true, false}; };
+    // The window manager draws the frame of libmpv's window unless asked not to.
+    t.effective_decorations = [](DecorationMode mode) {
+        return mode == kDecorationsUnset ? kDecorationsServer : mode;
+    };
+    t.notify_5 = [] {};
+    t.attach_video_window = [] { return false; };
+    t.detach_video_window = [] {};
+    t.final_shutdown = [] {};
+    t.create_layer = [] { return static_cast<LayerHandle>(nullptr); };
+    t.destroy_layer = [](LayerHandle) {};
+    t.present_layer_texture = [](LayerHandle, const SharedTextureFrame&) { return false; };
+    t.present_layer_pixels = [](LayerHandle, const PixelFrame&) { return false; };
+    t.resize_layer = [](LayerHandle, WindowSize) {};
+    t.set_layer_visible = [](LayerHandle, bool) {};
+    t.restack_layers = [](std::span<const LayerHandle>) {};
+    t.popup_host = [] { return &lp::kPopupHost; };
+    t.menu_runner = [] { return &lp::kMenuRunner; };
+    t.player_window = [] { return &lp::kPlayerWindow; };
+    t.message_pump_driver = [] { return static_cast<const MessagePumpDriver*>(nullptr); };
+    t.media_session = [] { return &lp::kMediaSession; };
+    t.cef_paths = [] { return std::optional<CefPaths>(); };
+    t.set_fullscreen = [](bool) {};
+    t.toggle_fullscreen = [] {};
+    t.window_minimize = [] {};
+    t.window_toggle_maximize = [] {};
+    t.window_start_move = [] {};
+    t.window_start_resize = [](std::uint32_t) {};
+    t.transition_28 = [] {};
+    t.transition_29 = [] {};
+    t.transition_30 = [] {};
+    t.transition_31 = [] {};
+    t.current_display_scale = [] { return lp::desktop_scale(); };
+    t.display_scale_at = [](std::int32_t, std::int32_t) { return lp::desktop_scale(); };
+    t.scale_or_current = [](float scale) { return scale > 0 ? scale : lp::desktop_scale(); };
+    // libmpv places its window from the geometry option; nothing else to do.
+    t.placement_hint = [](const InitialPlacement&) {};
+    t.window_position = [] { return std::optional<WindowPosition>(); };
+    t.window_state_source = [] { return static_cast<WindowStateProvider>(lp::empty_window_state); };
+    t.player_geometry = [](const InitialPlacement& placement) {
+        return std::optional<std::string>(format_player_geometry(placement));
+    };
+    t.rescale_window_size = rescale_size;
+    t.fit_to_work_area = [](const WindowRect& rect) {
+        return fit_rect_to_work_area(rect, lp::work_area_size());
+    };
+    t.notify_41 = [] {};
+    t.run_main_loop = [] {};
+    t.quit_main_loop = [] {};
+    t.set_cursor = [](CursorType) {};
+    t.set_sleep_inhibit = [](SleepInhibit) {};
+    t.set_caption_color = [](std::uint32_t) {};
+    t.decorations_selectable = [] { return false; };
+    t.has_native_frame = [] { return true; };
+    t.gpu_compositing_supported = [] { return false; };
+    t.notify_50 = [] {};
+    t.intercept_paste = [] { return false; };
+    t.read_clipboard_text = [](std::function<void(std::string)>) {};
+    t.notify_53 = [] {};
+    t.open_external_url = [](std::string_view) {};
+    t.open_folder = [](std::string_view) {};
+    t.run_on_ui_thread = [](Action action) { action(); };
+    t.install_console_handler = lp::install_console_handler;
+    t.signal_existing_instance = lp::signal_existing_instance;
+    t.start_instance_listener = lp::start_instance_listener;
+    t.stop_instance_listener = lp::stop_instance_listener;
+    return t;
+}
+
+}  // namespace crv::platform_abi
