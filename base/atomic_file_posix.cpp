@@ -1,0 +1,100 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace crv {
+
+namespace {
+
+// Serializes every replacement in the process (guards no record, only the
+// sequence create-write-rename on disk).
+std::mutex g_file_write_mutex;
+
+struct SplitPath {
+    std::string directory;  // empty for the current directory, else ends with '/'
+    std::string name;
+};
+
+SplitPath split_path(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {"", path};
+    }
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (written == 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes the rename itself durable. A directory that cannot be opened or
+// synced costs only durability, not correctness, so failures are ignored.
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool move_into_place(const std::string& temporary, const std::string& path, ExistingFile existing) {
+    if (existing == ExistingFile::Replace) {
+        return ::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    // link() refuses an existing target atomically; the temporary name is
+    // removed by the caller either way.
+    return ::link(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, ExistingFile existing) {
+    const SplitPath split = split_path(path);
+    if (split.name.empty()) {
+        return false;
+    }
+
+    std::lock_guard lock(g_file_write_mutex);
+
+    std::string pattern = split.directory + "." + split.name + ".tmp-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const std::string temporary(buffer.data());
+
+    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && move_into_place(temporary, path, existing);
+    if (!ok || existing == ExistingFile::Keep) {
+        ::unlink(temporary.c_str());
+    }
+    if (ok) {
+        sync_directory(split.directory);
+    }
+    return ok;
+}
+
+}  // namespace crv
