@@ -1,0 +1,55 @@
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "logging/file_handle.h"
+
+namespace crv::logging {
+
+std::optional<FileHandle> FileHandle::create_truncated(const std::string& path) {
+    // POSIX lets any process read the file and rename it while it is open.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    return FileHandle(fd);
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : m_native(std::exchange(other.m_native, -1)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_native = std::exchange(other.m_native, -1);
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() { close(); }
+
+void FileHandle::close() {
+    if (m_native >= 0) {
+        ::close(static_cast<int>(m_native));
+        m_native = -1;
+    }
+}
+
+bool FileHandle::write_all(std::string_view bytes, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result =
+            ::write(static_cast<int>(m_native), bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+}  // namespace crv::logging
