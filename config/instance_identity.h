@@ -1,0 +1,18 @@
+// The identity of the configuration directory: a random key created on first
+// use and kept in "instance.json", so that every process started with the
+// same configuration directory shares it. The single-instance channel is
+// named after it.
+#pragma once
+
+#include <string>
+
+namespace crv::config {
+
+// The identity text: 1 to 64 characters of A-Z, a-z, 0-9, '-' and '_'.
+// Computed on the first call (reading, else creating "instance.json" in the
+// configuration directory) and cached for the life of the process; callers
+// on other threads wait for the first. Never fails on file trouble; stops the
+// process when the system has no random source.
+std::string instance_identity();
+
+}  // namespace crv::config

@@ -1,0 +1,34 @@
+// The settings record as JSON: the "settings.json" file format and the view
+// the page scripts get. Pure functions, used by the process-wide record
+// (settings.cpp), by render processes that read their own copy, and by tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+
+namespace crv::config {
+
+// Applies a "settings.json" text to `record`. The text must be one JSON
+// object followed by nothing but whitespace, else false is returned and the
+// record is left alone. Known members of the right type replace their value;
+// other members are skipped one by one.
+bool read_settings_json(std::string_view text, Settings& record);
+
+// Reads the file at `path` into `record` as above; false when the file is
+// missing, unreadable or not a JSON object.
+bool read_settings_file(const std::string& path, Settings& record);
+
+// The "settings.json" text: two-space indentation, a trailing line feed, and
+// only the members whose value is worth keeping.
+std::string settings_file_json(const Settings& record);
+
+// Replaces the file at `path` atomically with the record's text; false when
+// any step failed (the old file is then left whole).
+bool write_settings_file(const std::string& path, const Settings& record);
+
+// The compact JSON object the page scripts receive as their settings.
+std::string page_view_json(const Settings& record, std::string_view default_device_name);
+
+}  // namespace crv::config
