@@ -106,10 +106,13 @@ bool might_hold_secret(std::string_view line) {
 }
 
 void redact_in_place(std::span<char> line) {
-    const std::string_view text(line.data(), line.size());
-    if (!might_hold_secret(text)) {
-        return;
+    if (might_hold_secret(std::string_view(line.data(), line.size()))) {
+        apply_redaction_rules(line);
     }
+}
+
+void apply_redaction_rules(std::span<char> line) {
+    const std::string_view text(line.data(), line.size());
     for (const Rule& rule : kRules) {
         std::size_t from = 0;
         while (from + rule.pattern.size() <= text.size()) {

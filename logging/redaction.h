@@ -17,8 +17,12 @@ namespace crv::logging {
 // looks at 16 bytes at a time for the few characters every name ends in.
 bool might_hold_secret(std::string_view line);
 
-// Overwrites every secret value in `line`.
+// Overwrites every secret value in `line`: the quick check, then the rules
+// when it finds something.
 void redact_in_place(std::span<char> line);
+
+// The rules alone, each in turn over the whole line (no quick check).
+void apply_redaction_rules(std::span<char> line);
 
 // The redacted copy of `line`: the one copy every queued line needs anyway.
 std::string redacted_copy(std::string_view line);

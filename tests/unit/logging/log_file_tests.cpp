@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "logging/log_file.h"
+
+namespace crv::logging {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("crv-log-file-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_path = (m_dir / "velinor-desktop.log").string();
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(std::string_view suffix = "") const { return m_path + std::string(suffix); }
+
+    static void write_file(const std::string& file, const std::string& content) {
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    static std::string read_file(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    fs::path m_dir;
+    std::string m_path;
+};
+
+TEST_F(LogFileTest, OpeningRotatesEveryOldFileAndStartsEmpty) {
+    write_file(path(), "run 4");
+    write_file(path(".1"), "run 3");
+    write_file(path(".2"), "run 2");
+    write_file(path(".3"), "run 1");
+    auto file = open_log_file(path());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(read_file(path()), "");
+    EXPECT_EQ(read_file(path(".1")), "run 4");
+    EXPECT_EQ(read_file(path(".2")), "run 3");
+    EXPECT_EQ(read_file(path(".3")), "run 2");
+    EXPECT_EQ(file->bytes_written(), 0U);
+}
+
+TEST_F(LogFileTest, OpeningWithOnlyTheLogKeepsItAsTheFirstOldFile) {
+    write_file(path(), "previous run");
+    ASSERT_TRUE(open_log_file(path()));
+    EXPECT_EQ(read_file(path(".1")), "previous run");
+    EXPECT_FALSE(fs::exists(path(".2")));
+    EXPECT_FALSE(fs::exists(path(".3")));
+}
+
+TEST_F(LogFileTest, OpeningFailsWhenTheFileCannotBeCreatedOrRotated) {
+    EXPECT_FALSE(open_log_file((m_dir / "missing" / "x.log").string()));
+    // A directory in the way of a rename: P.2 cannot become P.3.
+    write_file(path(".2"), "old");
+    fs::create_directories(path(".3") + "/occupied");
+    EXPECT_FALSE(open_log_file(path()));
+    EXPECT_FALSE(fs::exists(path()));
+}
+
+TEST_F(LogFileTest, ALineCrossingTheLimitGoesWholeToANewFile) {
+    auto file = open_log_file(path());
+    ASSERT_TRUE(file);
+    const std::string big(10'485'000 - 1, 'a');
+    ASSERT_TRUE(file->write(big + "\n"));
+    const std::string line = std::string(799, 'b') + "\n";
+    ASSERT_TRUE(file->write(line));
+    EXPECT_EQ(fs::file_size(path(".1")), 10'485'000U);
+    EXPECT_EQ(read_file(path()), line);
+    EXPECT_EQ(file->bytes_written(), line.size());
+}
+
+TEST_F(LogFileTest, FillingExactlyToTheLimitDoesNotRotate) {
+    auto file = open_log_file(path());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(std::string(kLogRotationLimit - 10, 'a')));
+    ASSERT_TRUE(file->write(std::string(10, 'b')));
+    EXPECT_FALSE(fs::exists(path(".1")));
+    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit);
+    ASSERT_TRUE(file->write("c"));
+    EXPECT_EQ(read_file(path()), "c");
+}
+
+TEST_F(LogFileTest, ALineLongerThanTheLimitGetsAFreshFileOfItsOwn) {
+    auto file = open_log_file(path());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write("first\n"));
+    ASSERT_TRUE(file->write(std::string(kLogRotationLimit + 1, 'z')));
+    EXPECT_EQ(read_file(path(".1")), "first\n");
+    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit + 1);
+}
+
+TEST_F(LogFileTest, AFailedRotationLosesTheLineAndKeepsTheOldFile) {
+    auto file = open_log_file(path());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(std::string(kLogRotationLimit - 1, 'a')));
+    write_file(path(".2"), "old");
+    fs::create_directories(path(".3") + "/occupied");
+
+    EXPECT_FALSE(file->write("lost\n"));
+    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit - 1);
+    // A line that still fits goes to the old file.
+    EXPECT_TRUE(file->write("k"));
+    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit);
+
+    // Once the obstacle is gone, the next line rotates.
+    fs::remove_all(path(".3"));
+    EXPECT_TRUE(file->write("next\n"));
+    EXPECT_EQ(read_file(path()), "next\n");
+    EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit);
+    EXPECT_EQ(read_file(path(".3")), "old");
+}
+
+}  // namespace
+}  // namespace crv::logging
