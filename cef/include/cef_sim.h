@@ -1,0 +1,101 @@
+// Test control of the `sim` engine: the deterministic in-process browser
+// behind the C API. Tests drive what a real page and browser would do (load
+// results, paints, cursor changes, console lines, popups, page messages) and
+// read what the program asked of the browser.
+//
+// Threading: call from a test's own thread, never from a runtime thread.
+// Every "drive" function queues the event on the thread where a real browser
+// would report it (TID_UI, TID_RENDERER or TID_IO) and returns; call
+// `wait_idle` to let it and everything it caused run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cef_client.h"
+
+namespace cef_sim {
+
+// Waits until every task posted so far, on every runtime thread, has run,
+// including the tasks those tasks posted. Delayed tasks count once due.
+// False after a generous time limit.
+bool wait_idle();
+
+// Makes every delayed task posted so far due now, then waits as `wait_idle`.
+bool run_delayed_tasks();
+
+// Makes the next `cef_initialize` fail.
+void fail_next_initialize();
+
+enum class Process { Browser, Renderer };
+
+// Switches of a process's command line after `cef_initialize`, in order:
+// "name" or "name=value".
+std::vector<std::string> command_line(Process process);
+
+// Custom schemes registered by the program in a process: (name, options).
+std::vector<std::pair<std::string, int>> custom_schemes(Process process);
+
+// The browser's record, as the runtime saw it.
+struct BrowserRecord {
+    int id = 0;
+    bool created = false;  // `on_after_created` ran
+    bool closed = false;   // `on_before_close` ran
+    bool shared_textures = false;
+    bool external_begin_frames = false;
+    int frame_rate = 0;  // the current windowless frame rate
+    uint32_t background_color = 0;
+    std::string url;                      // the main frame's URL
+    std::vector<std::string> host_calls;  // "was_resized", "set_focus(1)", ...
+    std::vector<std::string> loads;       // URLs loaded into the main frame
+    std::vector<std::string> scripts;     // texts run by `execute_java_script`
+    cef_rect_t view_rect{};               // from the last resize notification
+    float device_scale_factor = 0.0F;
+};
+std::vector<int> browser_ids();  // every browser created, oldest first
+std::optional<BrowserRecord> browser(int id);
+
+// Page events (queued on TID_UI).
+void finish_load(int id, int http_status);
+void fail_load(int id, int error_code, const std::string& error_text);
+void change_cursor(int id, cef_cursor_type_t type);
+void console_message(int id, cef_log_severity_t level, const std::string& message,
+                     const std::string& source, int line);
+void request_fullscreen(int id, bool fullscreen);
+// A `window.open` (CEF_WOD_NEW_POPUP) or `target="_blank"` link
+// (CEF_WOD_NEW_FOREGROUND_TAB); the life-span handler decides.
+void open_popup(int id, const std::string& url, cef_window_open_disposition_t disposition);
+// The page closes its window (`window.close()`): a close that is not forced.
+void page_close(int id);
+
+// Paints of the view or of a popup; `width` × `height` BGRA pixels.
+void paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty, int width,
+           int height);
+void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty,
+                       void* shared_texture_handle, uint64_t format);
+
+// A message the renderer sends to the browser, as the page bindings would
+// (queued on TID_RENDERER, delivered on TID_UI). Arguments are strings.
+void send_from_renderer(int id, const std::string& name, const std::vector<std::string>& args);
+
+// Messages the browser sent to the renderer that the program's render-process
+// handler left unhandled (returned 0), by name.
+std::vector<std::string> unhandled_renderer_messages(int id);
+
+// Serves `url` through the registered scheme handler factories on TID_IO,
+// reading the body `buffer_size` bytes at a time.
+struct FetchResult {
+    bool served = false;  // a factory produced a handler
+    int status = 0;
+    std::string status_text;
+    std::string mime_type;
+    std::string charset;
+    int64_t response_length = -1;
+    std::string body;
+    int data_reads = 0;  // `read` calls that returned data
+};
+FetchResult fetch(const std::string& url, int buffer_size);
+
+}  // namespace cef_sim

@@ -1,0 +1,308 @@
+// Browsers, hosts and frames of the sim engine, and browser creation.
+#include <fmt/format.h>
+
+#include "cef/src/runtime.h"
+
+namespace cef_runtime {
+
+namespace {
+
+using StatePtr = std::shared_ptr<BrowserState>;
+
+void note(const StatePtr& state, std::string call) {
+    std::lock_guard lock(state->mutex);
+    state->record.host_calls.push_back(std::move(call));
+}
+
+bool closed(const StatePtr& state) {
+    std::lock_guard lock(state->mutex);
+    return state->record.closed;
+}
+
+// Asks the render handler for the view and the screen, as a resize would.
+void query_view_on_ui(const StatePtr& state) {
+    auto render = client_handler(state, &cef_client_t::get_render_handler);
+    if (!render) {
+        return;
+    }
+    cef_rect_t rect{};
+    cef_screen_info_t screen{};
+    screen.size = sizeof(screen);
+    screen.device_scale_factor = 1.0F;
+    if (render->get_view_rect != nullptr) {
+        render->get_view_rect(render.get(), make_browser(state, PID_BROWSER), &rect);
+    }
+    if (render->get_screen_info != nullptr) {
+        render->get_screen_info(render.get(), make_browser(state, PID_BROWSER), &screen);
+    }
+    std::lock_guard lock(state->mutex);
+    state->record.view_rect = rect;
+    state->record.device_scale_factor = screen.device_scale_factor;
+}
+
+class Frame : public cef_cpp::RefCounted<cef_frame_t> {
+public:
+    Frame(StatePtr state, cef_process_id_t side) : m_state(std::move(state)), m_side(side) {
+        api.is_valid = [](cef_frame_t* s) { return closed(of(s)->m_state) ? 0 : 1; };
+        api.is_main = [](cef_frame_t*) { return 1; };
+        api.get_url = [](cef_frame_t* s) {
+            const StatePtr& st = of(s)->m_state;
+            std::string url;
+            {
+                std::lock_guard lock(st->mutex);
+                url = st->record.url;
+            }
+            cef_string_userfree_t out = cef_string_userfree_alloc();
+            cef_string_utf8_to_utf16(url.data(), url.size(), out);
+            return out;
+        };
+        api.get_browser = [](cef_frame_t* s) { return make_browser(of(s)->m_state, of(s)->m_side); };
+        api.load_url = [](cef_frame_t* s, const cef_string_t* url) {
+            const StatePtr& st = of(s)->m_state;
+            std::lock_guard lock(st->mutex);
+            if (!st->record.closed) {
+                st->record.url = cef_cpp::to_utf8(url);
+                st->record.loads.push_back(st->record.url);
+            }
+        };
+        api.execute_java_script = [](cef_frame_t* s, const cef_string_t* code, const cef_string_t*,
+                                     int) {
+            const StatePtr& st = of(s)->m_state;
+            std::lock_guard lock(st->mutex);
+            if (!st->record.closed) {
+                st->record.scripts.push_back(cef_cpp::to_utf8(code));
+            }
+        };
+        api.send_process_message = [](cef_frame_t* s, cef_process_id_t target,
+                                      cef_process_message_t* message) {
+            auto owned = std::make_shared<cef_cpp::Ref<cef_process_message_t>>(
+                cef_cpp::Ref<cef_process_message_t>::adopt(message));
+            Frame* frame = of(s);
+            if (message == nullptr || target == frame->m_side) {
+                return;
+            }
+            StatePtr to = frame->m_state;
+            if (target == PID_RENDERER) {
+                Runtime::the().post(TID_RENDERER, [to, owned] { deliver_to_renderer(to, *owned); });
+            } else {
+                Runtime::the().post(TID_UI, [to, owned] { deliver_to_browser(to, *owned); });
+            }
+        };
+    }
+
+private:
+    static Frame* of(cef_frame_t* s) { return cef_cpp::self<Frame>(s); }
+
+    static void deliver_to_renderer(const StatePtr& st,
+                                    const cef_cpp::Ref<cef_process_message_t>& message) {
+        auto handler = Runtime::the().render_process_handler();
+        int handled = 0;
+        if (handler && handler->on_process_message_received != nullptr && !closed(st)) {
+            handled = handler->on_process_message_received(
+                handler.get(), make_browser(st, PID_RENDERER), make_frame(st, PID_RENDERER),
+                PID_BROWSER, message.share());
+        }
+        if (handled == 0) {
+            const std::string name = cef_cpp::take_utf8(message->get_name(message.get()));
+            std::lock_guard lock(st->mutex);
+            st->unhandled_renderer_messages.push_back(name);
+        }
+    }
+
+    static void deliver_to_browser(const StatePtr& st,
+                                   const cef_cpp::Ref<cef_process_message_t>& message) {
+        cef_cpp::Ref<cef_client_t> client;
+        {
+            std::lock_guard lock(st->mutex);
+            client = st->client;
+        }
+        if (client && client->on_process_message_received != nullptr && !closed(st)) {
+            client->on_process_message_received(client.get(), make_browser(st, PID_BROWSER),
+                                                make_frame(st, PID_BROWSER), PID_RENDERER,
+                                                message.share());
+        }
+    }
+
+    StatePtr m_state;
+    cef_process_id_t m_side;
+};
+
+class Host : public cef_cpp::RefCounted<cef_browser_host_t> {
+public:
+    explicit Host(StatePtr state) : m_state(std::move(state)) {
+        api.get_browser = [](cef_browser_host_t* s) { return make_browser(st(s), PID_BROWSER); };
+        api.close_browser = [](cef_browser_host_t* s, int force) {
+            note(st(s), fmt::format("close_browser({})", force));
+            StatePtr target = st(s);
+            Runtime::the().post(TID_UI, [target, force] { close_on_ui(target, force != 0); });
+        };
+        api.set_focus = [](cef_browser_host_t* s, int focus) {
+            note(st(s), fmt::format("set_focus({})", focus));
+        };
+        api.was_hidden = [](cef_browser_host_t* s, int hidden) {
+            note(st(s), fmt::format("was_hidden({})", hidden));
+        };
+        api.was_resized = [](cef_browser_host_t* s) {
+            note(st(s), "was_resized");
+            StatePtr target = st(s);
+            Runtime::the().post(TID_UI, [target] { query_view_on_ui(target); });
+        };
+        api.notify_screen_info_changed = [](cef_browser_host_t* s) {
+            note(st(s), "notify_screen_info_changed");
+        };
+        api.invalidate = [](cef_browser_host_t* s, cef_paint_element_type_t type) {
+            note(st(s), fmt::format("invalidate({})", static_cast<int>(type)));
+        };
+        api.send_external_begin_frame = [](cef_browser_host_t* s) {
+            note(st(s), "send_external_begin_frame");
+        };
+        api.get_windowless_frame_rate = [](cef_browser_host_t* s) {
+            std::lock_guard lock(st(s)->mutex);
+            return st(s)->record.frame_rate;
+        };
+        api.set_windowless_frame_rate = [](cef_browser_host_t* s, int rate) {
+            // A browser never paints slower than once a second.
+            const int applied = rate < 1 ? 1 : rate;
+            std::lock_guard lock(st(s)->mutex);
+            st(s)->record.frame_rate = applied;
+            st(s)->record.host_calls.push_back(fmt::format("set_windowless_frame_rate({})", rate));
+        };
+    }
+
+private:
+    static const StatePtr& st(cef_browser_host_t* s) { return cef_cpp::self<Host>(s)->m_state; }
+    StatePtr m_state;
+};
+
+class Browser : public cef_cpp::RefCounted<cef_browser_t> {
+public:
+    Browser(StatePtr state, cef_process_id_t side) : m_state(std::move(state)), m_side(side) {
+        api.is_valid = [](cef_browser_t* s) { return closed(of(s)->m_state) ? 0 : 1; };
+        api.get_host = [](cef_browser_t* s) -> cef_browser_host_t* {
+            // Only the browser process has hosts.
+            return of(s)->m_side == PID_BROWSER ? &cef_cpp::make<Host>(of(s)->m_state)->api
+                                                : nullptr;
+        };
+        api.get_identifier = [](cef_browser_t* s) { return of(s)->m_state->id; };
+        api.is_same = [](cef_browser_t* s, cef_browser_t* that) {
+            const int same = that != nullptr && that->get_identifier(that) == of(s)->m_state->id;
+            cef_cpp::release(that);
+            return same;
+        };
+        api.get_main_frame = [](cef_browser_t* s) {
+            return make_frame(of(s)->m_state, of(s)->m_side);
+        };
+    }
+
+private:
+    static Browser* of(cef_browser_t* s) { return cef_cpp::self<Browser>(s); }
+    StatePtr m_state;
+    cef_process_id_t m_side;
+};
+
+void create_on_ui(const StatePtr& state) {
+    auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
+    {
+        std::lock_guard lock(state->mutex);
+        state->record.created = true;
+    }
+    if (life_span && life_span->on_after_created != nullptr) {
+        life_span->on_after_created(life_span.get(), make_browser(state, PID_BROWSER));
+    }
+}
+
+}  // namespace
+
+cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_t side) {
+    return &cef_cpp::make<Browser>(std::move(state), side)->api;
+}
+
+cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side) {
+    return &cef_cpp::make<Frame>(std::move(state), side)->api;
+}
+
+void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->close_started || !state->record.created) {
+            return;
+        }
+    }
+    auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
+    if (!force && life_span && life_span->do_close != nullptr &&
+        life_span->do_close(life_span.get(), make_browser(state, PID_BROWSER)) != 0) {
+        return;
+    }
+    {
+        std::lock_guard lock(state->mutex);
+        state->close_started = true;
+    }
+    if (auto render = Runtime::the().render_process_handler()) {
+        Runtime::the().post(TID_RENDERER, [render, state] {
+            if (render->on_browser_destroyed != nullptr) {
+                render->on_browser_destroyed(render.get(), make_browser(state, PID_RENDERER));
+            }
+        });
+    }
+    if (life_span && life_span->on_before_close != nullptr) {
+        life_span->on_before_close(life_span.get(), make_browser(state, PID_BROWSER));
+    }
+    cef_cpp::Ref<cef_client_t> client;
+    std::lock_guard lock(state->mutex);
+    state->record.closed = true;
+    client = std::exchange(state->client, {});
+    // The client is released after the lock, when `client` goes out of scope.
+}
+
+}  // namespace cef_runtime
+
+using cef_runtime::Runtime;
+
+extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_info,
+                                               cef_client_t* client, const cef_string_t* url,
+                                               const cef_browser_settings_t* settings,
+                                               cef_dictionary_value_t* extra_info,
+                                               cef_request_context_t* /*request_context*/) {
+    auto client_ref = cef_cpp::Ref<cef_client_t>::adopt(client);
+    auto extra_ref = cef_cpp::Ref<cef_dictionary_value_t>::adopt(extra_info);
+    if (!Runtime::the().running() || window_info == nullptr ||
+        window_info->windowless_rendering_enabled == 0 || !client_ref) {
+        return 0;
+    }
+    auto state = Runtime::the().add_browser();
+    {
+        std::lock_guard lock(state->mutex);
+        state->client = client_ref;
+        state->record.shared_textures = window_info->shared_texture_enabled != 0;
+        state->record.external_begin_frames = window_info->external_begin_frame_enabled != 0;
+        state->record.frame_rate =
+            settings != nullptr && settings->windowless_frame_rate > 0
+                ? settings->windowless_frame_rate
+                : 30;
+        state->record.background_color = settings != nullptr ? settings->background_color : 0;
+        state->record.url = cef_cpp::to_utf8(url);
+    }
+    auto extra = extra_ref ? cef_runtime::deep_copy(*cef_runtime::dictionary_data(extra_ref.get()))
+                           : nullptr;
+    // The renderer learns about the browser first; it then reports it to the
+    // UI thread, so the program never sees a browser whose renderer does not.
+    auto report = [state] {
+        Runtime::the().post(TID_UI, [state] {
+            cef_runtime::create_on_ui(state);
+            std::lock_guard lock(state->mutex);
+            if (!state->record.url.empty()) {
+                state->record.loads.push_back(state->record.url);
+            }
+        });
+    };
+    auto render = Runtime::the().render_process_handler();
+    Runtime::the().post(TID_RENDERER, [render, state, extra, report] {
+        if (render && render->on_browser_created != nullptr) {
+            render->on_browser_created(render.get(),
+                                       cef_runtime::make_browser(state, PID_RENDERER),
+                                       extra ? cef_runtime::wrap_dictionary(extra) : nullptr);
+        }
+        report();
+    });
+    return 1;
+}

@@ -1,0 +1,110 @@
+// The runtime's process-wide state: its threads, the program's handlers, the
+// command lines and schemes of each process, scheme factories and browsers.
+//
+// Lock order: Runtime::m_mutex, then a BrowserState's mutex. Neither is held
+// while calling into the program.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cef/include/cef_app.h"
+#include "cef/include/cef_client.h"
+#include "cef/include/cef_cpp.h"
+#include "cef/include/cef_sim.h"
+#include "cef/src/task_runner.h"
+#include "cef/src/value_store.h"
+
+namespace cef_runtime {
+
+struct BrowserState {
+    const int id;
+    std::shared_ptr<DictData> extra_info;  // immutable after creation
+    mutable std::mutex mutex;               // guards every field below
+    cef_cpp::Ref<cef_client_t> client;      // released when the browser closes
+    cef_sim::BrowserRecord record;
+    std::vector<std::string> unhandled_renderer_messages;
+    bool close_started = false;
+
+    explicit BrowserState(int browser_id) : id(browser_id) { record.id = browser_id; }
+};
+
+class Runtime {
+public:
+    static Runtime& the();
+
+    TaskRunner& runner(cef_thread_id_t id);
+    bool running() const;
+    // Queues work; false when the runtime is not running.
+    bool post(cef_thread_id_t id, TaskRunner::Work work, std::int64_t delay_ms = 0);
+
+    bool initialize(const cef_settings_t& settings, cef_app_t* app);
+    void shutdown();
+    void fail_next_initialize();
+
+    cef_cpp::Ref<cef_browser_process_handler_t> browser_process_handler() const;
+    cef_cpp::Ref<cef_render_process_handler_t> render_process_handler() const;
+
+    std::vector<std::string> command_line(cef_sim::Process process) const;
+    std::vector<std::pair<std::string, int>> custom_schemes(cef_sim::Process process) const;
+
+    void register_factory(std::string scheme, std::string domain,
+                          cef_cpp::Ref<cef_scheme_handler_factory_t> factory);
+    cef_cpp::Ref<cef_scheme_handler_factory_t> find_factory(const std::string& scheme,
+                                                            const std::string& domain) const;
+
+    std::shared_ptr<BrowserState> add_browser();
+    std::shared_ptr<BrowserState> find_browser(int id) const;
+    std::vector<int> browser_ids() const;
+
+private:
+    Runtime();
+    void process_command_line(cef_sim::Process process, cef_app_t* app);
+
+    TaskRunner m_ui{"cef-ui", TID_UI};
+    TaskRunner m_io{"cef-io", TID_IO};
+    TaskRunner m_renderer{"cef-renderer", TID_RENDERER};
+
+    mutable std::mutex m_mutex;  // guards every field below
+    bool m_running = false;
+    bool m_fail_next_initialize = false;
+    cef_cpp::Ref<cef_app_t> m_app;
+    cef_cpp::Ref<cef_browser_process_handler_t> m_browser_handler;
+    cef_cpp::Ref<cef_render_process_handler_t> m_render_handler;
+    std::map<cef_sim::Process, std::vector<std::string>> m_command_lines;
+    std::map<cef_sim::Process, std::vector<std::pair<std::string, int>>> m_schemes;
+    std::map<std::pair<std::string, std::string>, cef_cpp::Ref<cef_scheme_handler_factory_t>>
+        m_factories;
+    std::map<int, std::shared_ptr<BrowserState>> m_browsers;
+    int m_next_browser_id = 1;
+};
+
+// Objects the runtime hands to the program.
+cef_command_line_t* make_command_line(std::vector<std::string>* record);
+cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_t side);
+cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side);
+
+// Runs on TID_UI: the close of a browser, asked by the program or the page.
+void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force);
+
+// The client handler of a browser, or an empty reference.
+template <typename Handler>
+cef_cpp::Ref<Handler> client_handler(const std::shared_ptr<BrowserState>& state,
+                                     Handler* (*cef_client_t::*getter)(cef_client_t*)) {
+    cef_cpp::Ref<cef_client_t> client;
+    {
+        std::lock_guard lock(state->mutex);
+        client = state->client;
+    }
+    if (!client || client.get()->*getter == nullptr) {
+        return {};
+    }
+    return cef_cpp::Ref<Handler>::adopt((client.get()->*getter)(client.get()));
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,212 @@
+// Test control of the sim engine: page events queued where a browser would
+// report them, and read-outs of what the program asked for.
+#include <chrono>
+
+#include "cef/include/cef_sim.h"
+#include "cef/src/runtime.h"
+
+namespace cef_sim {
+
+namespace {
+
+using cef_runtime::BrowserState;
+using cef_runtime::client_handler;
+using cef_runtime::make_browser;
+using cef_runtime::make_frame;
+using cef_runtime::Runtime;
+using StatePtr = std::shared_ptr<BrowserState>;
+
+constexpr auto kIdleLimit = std::chrono::seconds(20);
+
+// Runs `event` on TID_UI with the browser's state, if the browser is open.
+template <typename Event>
+void on_ui(int id, Event event) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return;
+    }
+    Runtime::the().post(TID_UI, [state, event = std::move(event)] {
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->record.closed || !state->record.created) {
+                return;
+            }
+        }
+        event(state);
+    });
+}
+
+cef_browser_t* browser_of(const StatePtr& state) { return make_browser(state, PID_BROWSER); }
+
+}  // namespace
+
+bool wait_idle() { return cef_runtime::IdleTracker::the().wait_idle(kIdleLimit); }
+
+bool run_delayed_tasks() {
+    for (const cef_thread_id_t id : {TID_UI, TID_IO, TID_RENDERER}) {
+        Runtime::the().runner(id).make_delayed_due();
+    }
+    return wait_idle();
+}
+
+void fail_next_initialize() { Runtime::the().fail_next_initialize(); }
+
+std::vector<std::string> command_line(Process process) {
+    return Runtime::the().command_line(process);
+}
+
+std::vector<std::pair<std::string, int>> custom_schemes(Process process) {
+    return Runtime::the().custom_schemes(process);
+}
+
+std::vector<int> browser_ids() { return Runtime::the().browser_ids(); }
+
+std::optional<BrowserRecord> browser(int id) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(state->mutex);
+    return state->record;
+}
+
+void finish_load(int id, int http_status) {
+    on_ui(id, [http_status](const StatePtr& state) {
+        auto load = client_handler(state, &cef_client_t::get_load_handler);
+        if (load && load->on_load_end != nullptr) {
+            load->on_load_end(load.get(), browser_of(state), make_frame(state, PID_BROWSER),
+                              http_status);
+        }
+    });
+}
+
+void fail_load(int id, int error_code, const std::string& error_text) {
+    on_ui(id, [error_code, error_text](const StatePtr& state) {
+        auto load = client_handler(state, &cef_client_t::get_load_handler);
+        std::string url;
+        {
+            std::lock_guard lock(state->mutex);
+            url = state->record.url;
+        }
+        if (load && load->on_load_error != nullptr) {
+            load->on_load_error(load.get(), browser_of(state), make_frame(state, PID_BROWSER),
+                                error_code, cef_cpp::String(error_text).get(),
+                                cef_cpp::String(url).get());
+        }
+    });
+}
+
+void change_cursor(int id, cef_cursor_type_t type) {
+    on_ui(id, [type](const StatePtr& state) {
+        auto display = client_handler(state, &cef_client_t::get_display_handler);
+        if (display && display->on_cursor_change != nullptr) {
+            display->on_cursor_change(display.get(), browser_of(state), nullptr, type, nullptr);
+        }
+    });
+}
+
+void console_message(int id, cef_log_severity_t level, const std::string& message,
+                     const std::string& source, int line) {
+    on_ui(id, [=](const StatePtr& state) {
+        auto display = client_handler(state, &cef_client_t::get_display_handler);
+        if (display && display->on_console_message != nullptr) {
+            display->on_console_message(display.get(), browser_of(state), level,
+                                        cef_cpp::String(message).get(),
+                                        cef_cpp::String(source).get(), line);
+        }
+    });
+}
+
+void request_fullscreen(int id, bool fullscreen) {
+    on_ui(id, [fullscreen](const StatePtr& state) {
+        auto display = client_handler(state, &cef_client_t::get_display_handler);
+        if (display && display->on_fullscreen_mode_change != nullptr) {
+            display->on_fullscreen_mode_change(display.get(), browser_of(state),
+                                               fullscreen ? 1 : 0);
+        }
+    });
+}
+
+void open_popup(int id, const std::string& url, cef_window_open_disposition_t disposition) {
+    on_ui(id, [url, disposition](const StatePtr& state) {
+        auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
+        int cancelled = 0;
+        if (life_span && life_span->on_before_popup != nullptr) {
+            cef_window_info_t window_info{};
+            window_info.size = sizeof(window_info);
+            cef_browser_settings_t settings{};
+            settings.size = sizeof(settings);
+            cef_client_t* client = nullptr;
+            cef_dictionary_value_t* extra_info = nullptr;
+            int no_javascript_access = 0;
+            cancelled = life_span->on_before_popup(
+                life_span.get(), browser_of(state), make_frame(state, PID_BROWSER), 1,
+                cef_cpp::String(url).get(), nullptr, disposition, 1, &window_info, &client,
+                &settings, &extra_info, &no_javascript_access);
+            cef_cpp::release(client);
+            cef_cpp::release(extra_info);
+        }
+        // This engine never opens a window for a popup; it notes the attempt.
+        std::lock_guard lock(state->mutex);
+        state->record.host_calls.push_back(cancelled != 0 ? "popup_cancelled" : "popup_opened");
+    });
+}
+
+void page_close(int id) {
+    on_ui(id, [](const StatePtr& state) { cef_runtime::close_on_ui(state, false); });
+}
+
+void paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty, int width,
+           int height) {
+    on_ui(id, [=](const StatePtr& state) {
+        auto render = client_handler(state, &cef_client_t::get_render_handler);
+        if (render && render->on_paint != nullptr) {
+            const std::vector<std::uint8_t> pixels(
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4U, 0x80);
+            render->on_paint(render.get(), browser_of(state), type, dirty.size(), dirty.data(),
+                             pixels.data(), width, height);
+        }
+    });
+}
+
+void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty,
+                       void* shared_texture_handle, uint64_t format) {
+    on_ui(id, [=](const StatePtr& state) {
+        auto render = client_handler(state, &cef_client_t::get_render_handler);
+        if (render && render->on_accelerated_paint != nullptr) {
+            cef_accelerated_paint_info_t info{};
+            info.size = sizeof(info);
+            info.shared_texture_handle = shared_texture_handle;
+            info.format = format;
+            render->on_accelerated_paint(render.get(), browser_of(state), type, dirty.size(),
+                                         dirty.data(), &info);
+        }
+    });
+}
+
+void send_from_renderer(int id, const std::string& name, const std::vector<std::string>& args) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return;
+    }
+    Runtime::the().post(TID_RENDERER, [state, name, args] {
+        cef_process_message_t* message = cef_process_message_create(cef_cpp::String(name).get());
+        auto list = cef_cpp::Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            list->set_string(list.get(), i, cef_cpp::String(args[i]).get());
+        }
+        auto frame = cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER));
+        frame->send_process_message(frame.get(), PID_BROWSER, message);
+    });
+}
+
+std::vector<std::string> unhandled_renderer_messages(int id) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return {};
+    }
+    std::lock_guard lock(state->mutex);
+    return state->unhandled_renderer_messages;
+}
+
+}  // namespace cef_sim

@@ -1,0 +1,51 @@
+// A running runtime for one test, with an application handler that records
+// what the runtime asked of it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cef/include/cef_app.h"
+#include "cef/include/cef_cpp.h"
+#include "cef/include/cef_sim.h"
+#include "cef/include/cef_task.h"
+
+namespace cef_test {
+
+// Lines appended from any runtime thread.
+class Journal {
+public:
+    void add(std::string line) {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;  // guards m_lines
+    std::vector<std::string> m_lines;
+};
+
+Journal& journal();
+
+// An application whose handlers write to `journal()`; its render-process
+// handler answers `on_process_message_received` with 1 for "handled*" names.
+cef_app_t* make_recording_app();
+
+// A task running `work` once.
+cef_task_t* make_task(std::function<void()> work, std::atomic<int>* released = nullptr);
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static cef_settings_t settings();
+};
+
+}  // namespace cef_test
