@@ -1,0 +1,119 @@
+'use strict';
+// Debian's Chromium driven by playwright-core, with a recorder in place of
+// the native bindings and the scripts injected the way the native side does.
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { LAYERS } = require('./catalogue');
+const { fillScripts } = require('./fill');
+const server = require('./server');
+
+const RESULTS = path.resolve(__dirname, '../test-results');
+
+const FLAGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'
+];
+
+// Stands in for the render process's bindings: a read-only cvpNative whose
+// functions record every call (name, arguments, count of arguments).
+function installRecorder(functionNames) {
+  const calls = [];
+  Object.defineProperty(window, '__calls', { value: calls });
+  const bridge = {};
+  functionNames.forEach((name) => {
+    Object.defineProperty(bridge, name, {
+      enumerable: true,
+      value: function () {
+        calls.push({ name, args: Array.prototype.slice.call(arguments), argc: arguments.length, at: Date.now() });
+        return undefined;
+      }
+    });
+  });
+  Object.defineProperty(window, 'cvpNative', { value: bridge, writable: false, configurable: false });
+}
+
+async function launch() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velinor-web-'));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: FLAGS,
+    viewport: { width: 1280, height: 720 }
+  });
+  const web = await server.start();
+  return {
+    context,
+    server: web,
+    async close() {
+      await context.close();
+      await web.close();
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    }
+  };
+}
+
+// Opens a page of one layer kind. options:
+//   kind        'web', 'overlay' or 'about' (bindings and scripts of that kind)
+//   url         page to load (default: the mock web client)
+//   values      placeholder values for the injected scripts (fill.js)
+//   before      a function run in the page before the bindings (e.g. to fake navigator.platform)
+//   bindings    false to load the page without cvpNative
+//   scripts     false to inject no scripts
+//   viewport    page size
+async function openLayer(env, options = {}) {
+  const kind = options.kind || 'web';
+  const layer = LAYERS[kind];
+  const page = await env.context.newPage();
+  if (options.viewport) {
+    await page.setViewportSize(options.viewport);
+  }
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(err));
+  page.errors = errors;
+  const logs = [];
+  page.on('console', (msg) => logs.push({ type: msg.type(), text: msg.text() }));
+  page.logs = logs;
+  if (options.before) {
+    await page.addInitScript(options.before);
+  }
+  if (options.bindings !== false) {
+    await page.addInitScript(installRecorder, layer.functions);
+  }
+  if (options.scripts !== false) {
+    await page.addInitScript({ content: fillScripts(options.scriptNames || layer.scripts, options.values) });
+  }
+  const url = options.url || env.server.base + '/mock/webclient.html';
+  await page.goto(url);
+  return page;
+}
+
+function calls(page, name) {
+  return page.evaluate((n) => window.__calls.filter((c) => !n || c.name === n), name || null);
+}
+
+async function waitForCall(page, name, count = 1) {
+  await page.waitForFunction(([n, k]) => window.__calls.filter((c) => c.name === n).length >= k,
+    [name, count], { timeout: 10000 });
+  return calls(page, name);
+}
+
+function clearCalls(page) {
+  return page.evaluate(() => window.__calls.splice(0));
+}
+
+// Waits until every animation that ends has ended (fades, entry effects).
+function settle(page) {
+  return page.evaluate(() => Promise.all(document.getAnimations()
+    .filter((a) => a.effect && a.effect.getComputedTiming().iterations !== Infinity)
+    .map((a) => a.finished.catch(() => null))));
+}
+
+async function screenshot(page, name) {
+  fs.mkdirSync(RESULTS, { recursive: true });
+  await page.screenshot({ path: path.join(RESULTS, name + '.png') });
+}
+
+module.exports = { launch, openLayer, calls, waitForCall, clearCalls, screenshot, settle, FLAGS };
