@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media_fixture.h"
+#include "mpv/coordinator.h"
+
+namespace crv::mpv {
+namespace {
+
+using testing::wait_until;
+
+class Recorder {
+public:
+    void add(std::string line) {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    std::size_t size() const { return lines().size(); }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+TEST(Coordinator, DeliversEachBatchToTheListsInOrder) {
+    auto coordinator = Coordinator::create();
+    Recorder seen;
+    const auto tag = [&](std::string list) {
+        return [&seen, list](const Notification& n) { seen.add(list + " " + std::to_string(int(n.kind))); };
+    };
+    coordinator->add_notification_listener(ListenerList::Second, tag("second-a"));
+    coordinator->add_notification_listener(ListenerList::First, tag("first"));
+    coordinator->add_file_loaded_listener(ListenerList::Second, [&] { seen.add("second loaded"); });
+    coordinator->add_file_loaded_listener(ListenerList::First, [&] { seen.add("first loaded"); });
+    coordinator->add_notification_listener(ListenerList::Second, tag("second-b"));
+
+    // Posted before the worker starts, so the worker takes them as one batch.
+    coordinator->post(event::LoadRequested{"x"});
+    coordinator->post(event::FileLoaded{});
+    coordinator->start();
+    ASSERT_TRUE(wait_until([&] { return seen.size() == 8; }));
+    EXPECT_EQ(seen.lines(), (std::vector<std::string>{"first 8", "first 8", "first loaded", "second-a 8",
+                                                      "second-a 8", "second-b 8", "second-b 8", "second loaded"}));
+    EXPECT_EQ(coordinator->snapshot().playback_state, PlaybackState::Starting);
+    coordinator->stop();
+}
+
+TEST(Coordinator, ABurstOfPositionsCostsFewRoundsAndEndsOnTheLastValue) {
+    auto coordinator = Coordinator::create();
+    std::atomic<int> delivered{0};
+    std::atomic<std::int64_t> last{0};
+    coordinator->add_notification_listener(ListenerList::Second, [&](const Notification& n) {
+        last = n.state.position_us;
+        ++delivered;
+    });
+    coordinator->start();
+    for (int i = 1; i <= 1000; ++i) {
+        coordinator->post(event::Position{i});
+    }
+    ASSERT_TRUE(wait_until([&] { return coordinator->snapshot().position_us == 1000; }));
+    ASSERT_TRUE(wait_until([&] { return last == 1000; }));
+    EXPECT_EQ(delivered.load(), 1000);
+    coordinator->stop();
+}
+
+TEST(Coordinator, SlotDropsEventsWithoutACoordinator) {
+    ASSERT_EQ(take_coordinator(), nullptr);
+    post_player_event(event::Position{5});  // dropped without error
+    EXPECT_EQ(playback_snapshot(), StateBlock{});
+
+    auto coordinator = Coordinator::create();
+    coordinator->start();
+    install_coordinator(coordinator);
+    post_player_event(event::LoadRequested{"a"});
+    ASSERT_TRUE(wait_until([] { return playback_snapshot().active; }));
+    EXPECT_EQ(take_coordinator(), coordinator);
+    post_player_event(event::EndOfFile{});  // after teardown took it: dropped
+    coordinator->stop();
+    EXPECT_TRUE(coordinator->snapshot().active);
+}
+
+TEST(Coordinator, AWorkerThatThrowsIsReportedOnceAtStop) {
+    auto coordinator = Coordinator::create();
+    std::atomic<bool> reached{false};
+    coordinator->add_notification_listener(ListenerList::First, [&](const Notification&) {
+        reached = true;
+        throw std::runtime_error("listener broke");
+    });
+    coordinator->start();
+    coordinator->post(event::LoadRequested{});
+    ASSERT_TRUE(wait_until([&] { return reached.load(); }));
+    ::testing::internal::CaptureStderr();
+    coordinator->stop();
+    coordinator->stop();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[playback] coordinator worker panicked: listener broke\n");
+}
+
+TEST(Coordinator, StartTwiceRunsOneWorkerAndPostersNeverWait) {
+    auto coordinator = Coordinator::create();
+    std::atomic<int> loaded{0};
+    coordinator->add_file_loaded_listener(ListenerList::Second, [&] { ++loaded; });
+    coordinator->start();
+    coordinator->start();
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&] {
+            for (int i = 0; i < 250; ++i) {
+                coordinator->post(event::FileLoaded{});
+            }
+        });
+    }
+    for (auto& poster : posters) {
+        poster.join();
+    }
+    ASSERT_TRUE(wait_until([&] { return loaded == 1000; }));
+    coordinator->stop();
+}
+
+}  // namespace
+}  // namespace crv::mpv
