@@ -100,6 +100,17 @@ async function waitForCall(page, name, count = 1) {
   return calls(page, name);
 }
 
+// Resolves when a console line that passes the test has been seen.
+async function waitForLog(page, test, timeout = 10000) {
+  if (page.logs.some(test)) {
+    return;
+  }
+  await page.waitForEvent('console', {
+    predicate: (msg) => test({ type: msg.type(), text: msg.text() }),
+    timeout
+  });
+}
+
 function clearCalls(page) {
   return page.evaluate(() => window.__calls.splice(0));
 }
@@ -116,4 +127,4 @@ async function screenshot(page, name) {
   await page.screenshot({ path: path.join(RESULTS, name + '.png') });
 }
 
-module.exports = { launch, openLayer, calls, waitForCall, clearCalls, screenshot, settle, FLAGS };
+module.exports = { launch, openLayer, calls, waitForCall, waitForLog, clearCalls, screenshot, settle, FLAGS };
