@@ -57,13 +57,30 @@ void sync_directory(const std::string& directory) {
     }
 }
 
+// Moves the temporary file onto a target that must not exist yet. The
+// refusal of an existing target is part of the same atomic step, so of two
+// racing writers exactly one wins.
+bool move_without_replacing(const std::string& temporary, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // Filesystems that do not know the flag: a hard link refuses an existing
+    // target just as atomically, and the temporary name then goes.
+    if (::link(temporary.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(temporary.c_str());
+    return true;
+}
+
 bool move_into_place(const std::string& temporary, const std::string& path, ExistingFile existing) {
     if (existing == ExistingFile::Replace) {
         return ::rename(temporary.c_str(), path.c_str()) == 0;
     }
-    // link() refuses an existing target atomically; the temporary name is
-    // removed by the caller either way.
-    return ::link(temporary.c_str(), path.c_str()) == 0;
+    return move_without_replacing(temporary, path);
 }
 
 }  // namespace
@@ -88,7 +105,7 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, Exis
     bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && move_into_place(temporary, path, existing);
-    if (!ok || existing == ExistingFile::Keep) {
+    if (!ok) {
         ::unlink(temporary.c_str());
     }
     if (ok) {

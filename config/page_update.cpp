@@ -1,5 +1,7 @@
 #include "config/page_update.h"
 
+#include <utility>
+
 #include "config/utf8_cut.h"
 #include "config/window_decorations.h"
 
@@ -11,31 +13,27 @@ bool is_ascii_whitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string* text_member(Settings& record, std::string_view key) {
-    if (key == "hwdec") {
-        return &record.hwdec;
-    }
-    if (key == "logLevel") {
-        return &record.log_level;
-    }
-    if (key == "audioChannels") {
-        return &record.audio_channels;
-    }
-    if (key == "audioPassthrough") {
-        return &record.audio_passthrough;
-    }
-    return nullptr;
-}
+// Texts stored as given: they are validated where they are used (start-up).
+constexpr std::pair<std::string_view, std::string Settings::*> kTextKeys[] = {
+    {"hwdec", &Settings::hwdec},
+    {"logLevel", &Settings::log_level},
+    {"audioChannels", &Settings::audio_channels},
+    {"audioPassthrough", &Settings::audio_passthrough},
+};
 
-bool* flag_member(Settings& record, std::string_view key) {
-    if (key == "audioExclusive") {
-        return &record.audio_exclusive;
-    }
-    if (key == "hideScrollbar") {
-        return &record.hide_scrollbar;
-    }
-    if (key == "forceTranscoding") {
-        return &record.force_transcoding;
+// Flags the page sends as "true" or "false".
+constexpr std::pair<std::string_view, bool Settings::*> kFlagKeys[] = {
+    {"audioExclusive", &Settings::audio_exclusive},
+    {"hideScrollbar", &Settings::hide_scrollbar},
+    {"forceTranscoding", &Settings::force_transcoding},
+};
+
+template <typename Member, std::size_t N>
+Member find_member(const std::pair<std::string_view, Member> (&table)[N], std::string_view key) {
+    for (const auto& [name, member] : table) {
+        if (name == key) {
+            return member;
+        }
     }
     return nullptr;
 }
@@ -72,13 +70,12 @@ PageUpdate apply_page_value(Settings& record, std::string_view key, const std::o
     if (!value) {
         return PageUpdate::NullValue;
     }
-    if (std::string* text = text_member(record, key)) {
-        // Validated where the value is used (start-up), not here.
-        *text = *value;
+    if (auto text = find_member(kTextKeys, key)) {
+        record.*text = *value;
         return PageUpdate::Applied;
     }
-    if (bool* flag = flag_member(record, key)) {
-        *flag = *value == "true";
+    if (auto flag = find_member(kFlagKeys, key)) {
+        record.*flag = *value == "true";
         return PageUpdate::Applied;
     }
     if (key == "deviceName") {

@@ -13,6 +13,49 @@ namespace {
 
 using testing::TempDir;
 
+// A record where every value differs from its default, and its file.
+Settings full_record() {
+    Settings record;
+    record.server_url = "http://s";
+    record.hwdec = "auto";
+    record.audio_passthrough = "ac3";
+    record.audio_channels = "stereo";
+    record.log_level = "debug";
+    record.device_name = "Den";
+    record.window = {5, 6, 1920, 1080, 1280, 720, 1.5F, true};
+    record.audio_exclusive = true;
+    record.disable_gpu_compositing = true;
+    record.transparent_titlebar = false;
+    record.force_transcoding = true;
+    record.window_decorations = WindowDecorations::Csd;
+    record.hide_scrollbar = false;
+    return record;
+}
+
+constexpr const char* kFullFileText = R"({
+  "serverUrl": "http://s",
+  "windowWidth": 1920,
+  "windowHeight": 1080,
+  "windowLogicalWidth": 1280,
+  "windowLogicalHeight": 720,
+  "windowScale": 1.5,
+  "windowX": 5,
+  "windowY": 6,
+  "windowMaximized": true,
+  "hwdec": "auto",
+  "audioPassthrough": "ac3",
+  "audioExclusive": true,
+  "audioChannels": "stereo",
+  "disableGpuCompositing": true,
+  "transparentTitlebar": false,
+  "logLevel": "debug",
+  "forceTranscoding": true,
+  "windowDecorations": "csd",
+  "hideScrollbar": false,
+  "deviceName": "Den"
+}
+)";
+
 Settings loaded(const std::string& text) {
     Settings record;
     read_settings_json(text, record);
@@ -51,30 +94,7 @@ TEST(ReadSettingsJson, TrailingJsonWhitespaceIsAccepted) {
 }
 
 TEST(ReadSettingsJson, LoadsEveryKeyOfTheRightType) {
-    const Settings record = loaded(R"({
-        "serverUrl": "http://server:8096", "hwdec": "auto", "audioPassthrough": "ac3,dts",
-        "audioChannels": "5.1", "logLevel": "debug", "deviceName": "Den",
-        "windowWidth": 1920, "windowHeight": 1080, "windowLogicalWidth": 1280, "windowLogicalHeight": 720,
-        "windowScale": 1.5, "windowX": 10, "windowY": 20, "windowMaximized": true,
-        "audioExclusive": true, "disableGpuCompositing": true, "transparentTitlebar": false,
-        "forceTranscoding": true, "windowDecorations": "serverThemed", "hideScrollbar": false,
-        "unknownKey": {"ignored": true}
-    })");
-    Settings expected;
-    expected.server_url = "http://server:8096";
-    expected.hwdec = "auto";
-    expected.audio_passthrough = "ac3,dts";
-    expected.audio_channels = "5.1";
-    expected.log_level = "debug";
-    expected.device_name = "Den";
-    expected.window = {10, 20, 1920, 1080, 1280, 720, 1.5F, true};
-    expected.audio_exclusive = true;
-    expected.disable_gpu_compositing = true;
-    expected.transparent_titlebar = false;
-    expected.force_transcoding = true;
-    expected.window_decorations = WindowDecorations::ServerThemed;
-    expected.hide_scrollbar = false;
-    EXPECT_EQ(record, expected);
+    EXPECT_EQ(loaded(kFullFileText), full_record());
 }
 
 // Each member of the wrong type is skipped on its own; the good ones load.
@@ -111,6 +131,7 @@ TEST(ReadSettingsJson, WrongMemberTypesAreSkippedOneByOne) {
         {R"("windowDecorations": "server")", [](Settings& s) { s.window_decorations = WindowDecorations::Server; }},
         {R"("windowDecorations": "CSD")", [](Settings&) {}},
         {R"("windowDecorations": 0)", [](Settings&) {}},
+        {R"("unknownKey": {"serverUrl": "nested"})", [](Settings&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
@@ -140,43 +161,7 @@ TEST(SettingsFileJson, DefaultRecordHoldsOnlyServerUrlAndMaximized) {
 }
 
 TEST(SettingsFileJson, FullRecordInMemberOrder) {
-    Settings record;
-    record.server_url = "http://s";
-    record.hwdec = "auto";
-    record.audio_passthrough = "ac3";
-    record.audio_channels = "stereo";
-    record.log_level = "debug";
-    record.device_name = "Den";
-    record.window = {5, 6, 1920, 1080, 1280, 720, 1.5F, true};
-    record.audio_exclusive = true;
-    record.disable_gpu_compositing = true;
-    record.transparent_titlebar = false;
-    record.force_transcoding = true;
-    record.window_decorations = WindowDecorations::Csd;
-    record.hide_scrollbar = false;
-    EXPECT_EQ(settings_file_json(record), R"({
-  "serverUrl": "http://s",
-  "windowWidth": 1920,
-  "windowHeight": 1080,
-  "windowLogicalWidth": 1280,
-  "windowLogicalHeight": 720,
-  "windowScale": 1.5,
-  "windowX": 5,
-  "windowY": 6,
-  "windowMaximized": true,
-  "hwdec": "auto",
-  "audioPassthrough": "ac3",
-  "audioExclusive": true,
-  "audioChannels": "stereo",
-  "disableGpuCompositing": true,
-  "transparentTitlebar": false,
-  "logLevel": "debug",
-  "forceTranscoding": true,
-  "windowDecorations": "csd",
-  "hideScrollbar": false,
-  "deviceName": "Den"
-}
-)");
+    EXPECT_EQ(settings_file_json(full_record()), kFullFileText);
 }
 
 TEST(SettingsFileJson, LeavesOutValuesNotWorthKeeping) {
