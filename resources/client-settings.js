@@ -66,9 +66,8 @@
                 save(section, descriptor.key, chosen.value);
             }
         });
+        // The web client's select element draws its label from the attribute.
         var container = element('div', 'selectContainer');
-        var label = element('label', 'selectLabel', descriptor.displayName);
-        container.appendChild(label);
         container.appendChild(select);
         return container;
     }

@@ -136,6 +136,19 @@
         }
     });
 
+    // The web client's enhanced select shows its label attribute above the list.
+    new MutationObserver(function () {
+        document.querySelectorAll('select[is="ovra-select"][label]').forEach(function (select) {
+            var before = select.previousElementSibling;
+            if (!before || !before.classList.contains('selectLabel')) {
+                var label = document.createElement('label');
+                label.className = 'selectLabel';
+                label.textContent = select.getAttribute('label');
+                select.parentNode.insertBefore(label, select);
+            }
+        });
+    }).observe(document.body, { childList: true, subtree: true });
+
     var players = {};
     if (window.NativeShell) {
         window.NativeShell.getPlugins().forEach(function (name) {
