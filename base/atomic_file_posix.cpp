@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 namespace crv {
 
@@ -93,23 +92,20 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, Exis
 
     std::lock_guard lock(g_file_write_mutex);
 
-    std::string pattern = split.directory + "." + split.name + ".tmp-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    // A hidden name beside the target, completed by mkostemp.
+    std::string temporary = split.directory + "." + split.name + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    const std::string temporary(buffer.data());
 
     bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && move_into_place(temporary, path, existing);
-    if (!ok) {
-        ::unlink(temporary.c_str());
-    }
     if (ok) {
         sync_directory(split.directory);
+    } else {
+        ::unlink(temporary.c_str());
     }
     return ok;
 }
