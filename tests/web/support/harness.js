@@ -127,4 +127,19 @@ async function screenshot(page, name) {
   await page.screenshot({ path: path.join(RESULTS, name + '.png') });
 }
 
-module.exports = { launch, openLayer, calls, waitForCall, waitForLog, clearCalls, screenshot, settle, FLAGS };
+// The about panel and the overlay are layers drawn over the web client: the
+// picture shows a layer's page, painted without a background, over another page.
+async function screenshotLayered(env, below, above, name) {
+  const under = await below.screenshot();
+  const over = await above.screenshot({ omitBackground: true });
+  const canvas = await env.context.newPage();
+  const size = above.viewportSize();
+  await canvas.setViewportSize(size);
+  const img = (png) => '<img style="position:absolute;left:0;top:0" src="data:image/png;base64,' + png.toString('base64') + '">';
+  await canvas.setContent('<body style="margin:0">' + img(under) + img(over) + '</body>');
+  await canvas.waitForFunction(() => [...document.images].every((i) => i.complete));
+  await screenshot(canvas, name);
+  await canvas.close();
+}
+
+module.exports = { screenshotLayered, launch, openLayer, calls, waitForCall, waitForLog, clearCalls, screenshot, settle, FLAGS };
