@@ -35,6 +35,14 @@ function installRecorder(functionNames) {
   Object.defineProperty(window, 'cvpNative', { value: bridge, writable: false, configurable: false });
 }
 
+// The widgets build in closed shadow roots; pages opened with this as their
+// \`before\` script get open ones, so that tests can look inside.
+const OPEN_SHADOWS = `
+  const attach = Element.prototype.attachShadow;
+  Element.prototype.attachShadow = function (init) {
+    return attach.call(this, Object.assign({}, init, { mode: 'open' }));
+  };`;
+
 async function launch() {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velinor-web-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
@@ -142,4 +150,4 @@ async function screenshotLayered(env, below, above, name) {
   await canvas.close();
 }
 
-module.exports = { screenshotLayered, launch, openLayer, calls, waitForCall, waitForLog, clearCalls, screenshot, settle, FLAGS };
+module.exports = { OPEN_SHADOWS, screenshotLayered, launch, openLayer, calls, waitForCall, waitForLog, clearCalls, screenshot, settle, FLAGS };

@@ -1,13 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, openLayer, calls, clearCalls, screenshotLayered, settle } = require('../support/harness');
-
-const OPEN_SHADOWS = `
-  const attach = Element.prototype.attachShadow;
-  Element.prototype.attachShadow = function (init) {
-    return attach.call(this, Object.assign({}, init, { mode: 'open' }));
-  };`;
+const { launch, openLayer, calls, clearCalls, screenshotLayered, settle, OPEN_SHADOWS } = require('../support/harness');
 
 describe('about panel', () => {
   let env;

@@ -1,15 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, openLayer, calls, clearCalls, screenshot } = require('../support/harness');
-
-// The menus use closed shadow roots; the tests open them to look inside.
-const OPEN_SHADOWS = `
-  const attach = Element.prototype.attachShadow;
-  Element.prototype.attachShadow = function (init) {
-    const root = attach.call(this, Object.assign({}, init, { mode: 'open' }));
-    return root;
-  };`;
+const { launch, openLayer, calls, clearCalls, screenshot, OPEN_SHADOWS } = require('../support/harness');
 
 const ITEMS = [
   { id: 100, label: 'Back', enabled: true },

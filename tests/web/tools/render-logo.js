@@ -1,5 +1,5 @@
 'use strict';
-// Renders resources/logo-source/logo.svg into resources/logo.png at
+// Renders tools/logo.svg into resources/logo.png at
 // 1302 x 378 with a transparent background. The grain strength is searched
 // so that the file lands in its size window: the app reads the logo in
 // 4096-byte chunks and the file must take exactly 18 of them.
@@ -13,7 +13,7 @@ const { FLAGS } = require('../support/harness');
 const { decodeRgba, encodeRgba } = require('./png');
 
 const ROOT = path.resolve(__dirname, '../../..');
-const SOURCE = path.join(ROOT, 'resources/logo-source/logo.svg');
+const SOURCE = path.join(__dirname, 'logo.svg');
 const TARGET = path.join(ROOT, 'resources/logo.png');
 const MIN_BYTES = 69633;
 const MAX_BYTES = 73728;
