@@ -71,6 +71,7 @@ async function launch() {
 //   bindings    false to load the page without cvpNative
 //   scripts     false to inject no scripts
 //   viewport    page size
+//   clock       true to give the page Playwright's controllable clock
 async function openLayer(env, options = {}) {
   const kind = options.kind || 'web';
   const layer = LAYERS[kind];
@@ -92,6 +93,9 @@ async function openLayer(env, options = {}) {
   }
   if (options.scripts !== false) {
     await page.addInitScript({ content: fillScripts(options.scriptNames || layer.scripts, options.values) });
+  }
+  if (options.clock) {
+    await page.clock.install({ time: new Date('2026-12-13T20:00:00Z') });
   }
   const url = options.url || env.server.base + '/mock/webclient.html';
   await page.goto(url);

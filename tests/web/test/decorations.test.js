@@ -12,12 +12,11 @@ describe('window decorations', () => {
     await env.close();
   });
 
-  async function open(kind = 'web') {
+  async function open(kind = 'web', extra = {}) {
     const options = kind === 'web'
       ? { values: { deviceProfile: '{}', decorationOptions: ['csd', 'server'], decorationMode: 'csd' } }
       : { kind, url: env.server.base + (kind === 'overlay' ? '/resources/overlay.html' : '/resources/about.html') };
-    const page = await openLayer(env, options);
-    return page;
+    return openLayer(env, { ...options, ...extra });
   }
 
   // What the user sees: whether the bar shows and whether the page makes room for it.
@@ -62,7 +61,8 @@ describe('window decorations', () => {
   });
 
   it('sends the window buttons, moves and toggles maximise on a quick second press', async () => {
-    const page = await open();
+    const page = await open('web', { clock: true });
+    await page.clock.pauseAt(new Date('2026-12-13T20:00:01Z'));
     await page.evaluate(() => window.__cvpCsd.setEnabled(true));
     await clearCalls(page);
     await page.click('cvp-titlebar button.minimize');
@@ -73,11 +73,18 @@ describe('window decorations', () => {
       await page.mouse.down();
       await page.mouse.up();
     }
+    await page.clock.runFor(399);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.clock.runFor(400);
+    await page.mouse.down();
+    await page.mouse.up();
     await page.mouse.click(400, 16, { button: 'right' });
     await page.hover('cvp-titlebar button.close');
     await screenshot(page, 'title-bar');
     assert.deepEqual((await calls(page)).map((c) => c.name), [
-      'windowMinimize', 'windowToggleMaximize', 'windowClose', 'windowStartMove', 'windowToggleMaximize', 'windowStartMove'
+      'windowMinimize', 'windowToggleMaximize', 'windowClose', 'windowStartMove', 'windowToggleMaximize', 'windowStartMove',
+      'windowToggleMaximize', 'windowStartMove'
     ]);
     await page.close();
   });

@@ -284,8 +284,9 @@ describe('native shim', () => {
       await page.close();
     });
 
-    it('a double click on the page toggles fullscreen only during video and within 5 pixels', async () => {
-      const page = await open();
+    it('a double click on the page toggles fullscreen only during video, within 5 pixels and 500 ms', async () => {
+      const page = await open({ clock: true });
+      await page.clock.pauseAt(new Date('2026-12-13T20:00:01Z'));
       async function pressAt(x, y) {
         await page.mouse.move(x, y);
         await page.mouse.down();
@@ -309,6 +310,12 @@ describe('native shim', () => {
       assert.equal(await toggles(), 1);
       await pressAt(609, 653); // 6 pixels away: not a pair
       assert.equal(await toggles(), 1);
+      await page.clock.runFor(500);
+      await pressAt(609, 653); // same place, but half a second later
+      assert.equal(await toggles(), 1);
+      await page.clock.runFor(499);
+      await pressAt(609, 653);
+      assert.equal(await toggles(), 2);
       await page.close();
     });
 
