@@ -142,6 +142,8 @@ describe('in-page menus', () => {
 
       await page.keyboard.press('ArrowDown');
       await page.keyboard.press('ArrowDown');
+      await page.mouse.move(0, 0);
+      await screenshot(page, 'select-menu');
       await page.keyboard.press('Enter');
       assert.equal(await page.$('#cvp-select-menu'), null);
       assert.deepEqual(await changes(page), ['input:plays', 'change:plays']);
