@@ -1,6 +1,7 @@
 // The Linux (X11) platform table. Operations the program does not use on this
 // platform yet answer like a headless desktop: no layers, no window changes.
 #include "linux/console_handler.h"
+#include "linux/player_window_x11.h"
 #include "linux/single_instance.h"
 #include "linux/x11_display.h"
 #include "platform_abi/native_platform.h"
@@ -14,8 +15,8 @@ namespace {
 
 const pa::PlayerWindow kPlayerWindow{
     [](pa::DecorationMode) {},
-    [] { return true; },
-    [] { return pa::MaximizedState::Unknown; },
+    player_window_ready,
+    player_window_maximized_state,
     [] {},
     [](const std::function<pa::WaitStep()>& step) {
         while (step() == pa::WaitStep::Continue) {

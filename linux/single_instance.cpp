@@ -90,9 +90,11 @@ struct Listener {
     std::string socket_path;
 };
 
+// Never destroyed: a listener that runs until the process exits must not be
+// joined by a static destructor.
 Listener& listener() {
-    static Listener instance;
-    return instance;
+    static auto* instance = new Listener();
+    return *instance;
 }
 
 void serve_client(int client, const platform_abi::InstanceHandler& handler) {

@@ -1,11 +1,11 @@
 #include "linux/x11_display.h"
+#include "linux/x11_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace crv::linux_platform {
@@ -13,13 +13,6 @@ namespace crv::linux_platform {
 namespace {
 
 constexpr float kBaseDpi = 96.0F;
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
-
-DisplayConnection open_display() { return DisplayConnection(XOpenDisplay(nullptr)); }
 
 }  // namespace
 

@@ -15,18 +15,38 @@ FakePlatform& fake() { return FakePlatform::the(); }
 FakePlatformAnswers answers() { return fake().answers(); }
 void record(std::string call) { fake().record(std::move(call)); }
 
+std::uint32_t number(pa::LayerHandle surface) { return FakePlatform::surface_number(surface); }
+void record_layer(std::string call) { fake().record_layer(std::move(call)); }
+
 const pa::PopupHost kPopupHost{
-    [] { return std::optional<std::uint32_t>(0); },
+    [] { return answers().in_page_select_scripts; },
     [](pa::LayerHandle, const pa::PopupDescription& popup) {
         record(fmt::format("show_popup({},{})", popup.x, popup.y));
     },
-    [](pa::LayerHandle) { record("hide_popup"); },
-    [](pa::LayerHandle, const pa::SharedTextureFrame&) { return true; },
-    [](pa::LayerHandle, const std::uint8_t*, std::int32_t, std::int32_t) { return true; },
+    [](pa::LayerHandle surface) {
+        record("hide_popup");
+        record_layer(fmt::format("hide_popup {}", number(surface)));
+    },
+    [](pa::LayerHandle surface, const pa::SharedTextureFrame& frame) {
+        record_layer(fmt::format("present_popup_texture {} handle={} format={}", number(surface),
+                                 frame.shared_handle, frame.format));
+        return true;
+    },
+    [](pa::LayerHandle surface, const std::uint8_t*, std::int32_t width, std::int32_t height) {
+        record_layer(fmt::format("present_popup_pixels {} {}x{}", number(surface), width, height));
+        return true;
+    },
+};
+
+const pa::MessagePumpDriver kPumpDriver{
+    [] { record("pump_installed"); },
+    [](std::int64_t delay) { record(fmt::format("schedule_work({})", delay)); },
+    [] { return answers().external_begin_frames; },
+    [] { record("pump_shutdown"); },
 };
 
 const pa::MenuRunner kMenuRunner{
-    [] { return std::optional<std::uint32_t>(1); },
+    [] { return answers().in_page_menu_scripts; },
     [] { return true; },
     [](pa::ContextMenuRequest request) {
         record(fmt::format("show_context_menu({},{})", request.x, request.y));
@@ -69,24 +89,51 @@ pa::PlatformTable make_table() {
     t.final_shutdown = [] { record("final_shutdown"); };
     t.create_layer = [] {
         record("create_layer");
-        return static_cast<pa::LayerHandle>(nullptr);
+        if (!answers().layer_surfaces) {
+            record_layer("create_layer none");
+            return static_cast<pa::LayerHandle>(nullptr);
+        }
+        const std::uint32_t surface = fake().next_surface_number();
+        record_layer(fmt::format("create_layer {}", surface));
+        return reinterpret_cast<pa::LayerHandle>(static_cast<std::uintptr_t>(surface));
     };
-    t.destroy_layer = [](pa::LayerHandle) { record("destroy_layer"); };
-    t.present_layer_texture = [](pa::LayerHandle, const pa::SharedTextureFrame&) { return true; };
-    t.present_layer_pixels = [](pa::LayerHandle, const pa::PixelFrame&) { return true; };
-    t.resize_layer = [](pa::LayerHandle, pa::WindowSize size) {
+    t.destroy_layer = [](pa::LayerHandle surface) {
+        record("destroy_layer");
+        record_layer(fmt::format("destroy_layer {}", number(surface)));
+    };
+    t.present_layer_texture = [](pa::LayerHandle surface, const pa::SharedTextureFrame& frame) {
+        record_layer(fmt::format("present_texture {} handle={} format={}", number(surface),
+                                 frame.shared_handle, frame.format));
+        return true;
+    };
+    t.present_layer_pixels = [](pa::LayerHandle surface, const pa::PixelFrame& frame) {
+        record_layer(fmt::format("present_pixels {} {}x{} dirty={}", number(surface), frame.width,
+                                 frame.height, frame.dirty.size()));
+        return true;
+    };
+    t.resize_layer = [](pa::LayerHandle surface, pa::WindowSize size) {
         record(fmt::format("resize_layer({}x{})", size.width, size.height));
+        record_layer(fmt::format("resize_layer {} {}x{}", number(surface), size.width, size.height));
     };
-    t.set_layer_visible = [](pa::LayerHandle, bool visible) {
+    t.set_layer_visible = [](pa::LayerHandle surface, bool visible) {
         record(fmt::format("set_layer_visible({})", visible));
+        record_layer(fmt::format("set_layer_visible {} {}", number(surface), visible));
     };
     t.restack_layers = [](std::span<const pa::LayerHandle> layers) {
         record(fmt::format("restack_layers({})", layers.size()));
+        std::string order;
+        for (const pa::LayerHandle surface : layers) {
+            order += fmt::format("{}{}", order.empty() ? "" : ",", number(surface));
+        }
+        record_layer("restack_layers " + order);
     };
     t.popup_host = [] { return &kPopupHost; };
     t.menu_runner = [] { return &kMenuRunner; };
     t.player_window = [] { return &kPlayerWindow; };
-    t.message_pump_driver = [] { return static_cast<const pa::MessagePumpDriver*>(nullptr); };
+    t.message_pump_driver = [] {
+        return answers().external_message_pump ? &kPumpDriver
+                                               : static_cast<const pa::MessagePumpDriver*>(nullptr);
+    };
     t.media_session = [] { return &kMediaSession; };
     t.cef_paths = [] { return std::optional<pa::CefPaths>(); };
     t.set_fullscreen = [](bool on) { record(fmt::format("set_fullscreen({})", on)); };
@@ -192,7 +239,28 @@ FakePlatform& FakePlatform::reset() {
     platform.m_calls.clear();
     platform.m_answers = FakePlatformAnswers{};
     platform.m_console_handler.reset();
+    platform.m_layer_calls.clear();
+    platform.m_surfaces = 0;
     return platform;
+}
+
+std::vector<std::string> FakePlatform::layer_calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_layer_calls;
+}
+
+void FakePlatform::record_layer(std::string call) {
+    std::lock_guard lock(m_mutex);
+    m_layer_calls.push_back(std::move(call));
+}
+
+std::uint32_t FakePlatform::next_surface_number() {
+    std::lock_guard lock(m_mutex);
+    return ++m_surfaces;
+}
+
+std::uint32_t FakePlatform::surface_number(platform_abi::LayerHandle surface) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(surface));
 }
 
 std::vector<std::string> FakePlatform::calls() const {

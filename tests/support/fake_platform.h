@@ -31,6 +31,13 @@ struct FakePlatformAnswers {
     bool has_native_frame = true;
     bool intercept_paste = true;
     std::string clipboard_text;
+    // Layer operations: whether `create_layer` gives a surface, and what the
+    // popup host and menu runner report.
+    bool layer_surfaces = true;
+    std::optional<std::uint32_t> in_page_menu_scripts = 1;
+    std::optional<std::uint32_t> in_page_select_scripts = 0;
+    bool external_message_pump = false;
+    bool external_begin_frames = false;
 };
 
 class FakePlatform {
@@ -44,6 +51,14 @@ public:
     FakePlatformAnswers answers() const;
     void set_answers(FakePlatformAnswers answers);
 
+    // Layer operations in order, naming surfaces by number ("create_layer 1",
+    // "present_pixels 1 16x8 dirty=2", ...); numbers restart at 1 after reset.
+    std::vector<std::string> layer_calls() const;
+    void record_layer(std::string call);
+    std::uint32_t next_surface_number();
+    // The number of a surface handle `create_layer` gave.
+    static std::uint32_t surface_number(platform_abi::LayerHandle surface);
+
     // The console handler the core installed, if any.
     std::optional<platform_abi::Action> console_handler() const;
     void set_console_handler(platform_abi::Action handler);
@@ -53,6 +68,8 @@ private:
     std::vector<std::string> m_calls;
     FakePlatformAnswers m_answers;
     std::optional<platform_abi::Action> m_console_handler;
+    std::vector<std::string> m_layer_calls;
+    std::uint32_t m_surfaces = 0;
 };
 
 }  // namespace crv::testing

@@ -1,0 +1,16 @@
+// libmpv's own video window on X11. This libmpv does not tell us its window
+// id, so we look for the top-level window that our process owns.
+#pragma once
+
+#include "platform_abi/platform.h"
+
+namespace crv::linux_platform {
+
+// The player's window exists and is shown on screen.
+bool player_window_ready();
+
+// Whether the window is maximised. Without a window manager nobody can
+// maximise it, so there is nothing to wait for: that counts as yes.
+platform_abi::MaximizedState player_window_maximized_state();
+
+}  // namespace crv::linux_platform
