@@ -71,7 +71,8 @@ async function launch() {
 //   bindings    false to load the page without cvpNative
 //   scripts     false to inject no scripts
 //   viewport    page size
-//   clock       true to give the page Playwright's controllable clock
+//   clock       true to give the page Playwright's controllable clock, starting
+//               at 2026-12-13 20:00 UTC (tests pause it a minute later)
 async function openLayer(env, options = {}) {
   const kind = options.kind || 'web';
   const layer = LAYERS[kind];

@@ -62,7 +62,7 @@ describe('window decorations', () => {
 
   it('sends the window buttons, moves and toggles maximise on a quick second press', async () => {
     const page = await open('web', { clock: true });
-    await page.clock.pauseAt(new Date('2026-12-13T20:00:01Z'));
+    await page.clock.pauseAt(new Date('2026-12-13T20:01:00Z'));
     await page.evaluate(() => window.__cvpCsd.setEnabled(true));
     await clearCalls(page);
     await page.click('cvp-titlebar button.minimize');

@@ -286,7 +286,7 @@ describe('native shim', () => {
 
     it('a double click on the page toggles fullscreen only during video, within 5 pixels and 500 ms', async () => {
       const page = await open({ clock: true });
-      await page.clock.pauseAt(new Date('2026-12-13T20:00:01Z'));
+      await page.clock.pauseAt(new Date('2026-12-13T20:01:00Z'));
       async function pressAt(x, y) {
         await page.mouse.move(x, y);
         await page.mouse.down();
