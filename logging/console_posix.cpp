@@ -1,8 +1,8 @@
-#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "logging/console.h"
+#include "logging/file_handle.h"
 
 namespace crv::logging {
 
@@ -11,16 +11,8 @@ bool console_wants_colours() {
 }
 
 void write_to_console(std::string_view line) {
-    while (!line.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        line.remove_prefix(static_cast<std::size_t>(written));
-    }
+    std::size_t written = 0;
+    write_all(STDERR_FILENO, line, written);
 }
 
 }  // namespace crv::logging

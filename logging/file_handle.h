@@ -1,4 +1,5 @@
-// An open log file, one implementation file per platform.
+// An open log file and writes to handles of the operating system, one
+// implementation file per platform.
 //
 // The file is created for writing (truncated when it exists) in a way that
 // lets other programs read it and lets the next rotation rename it while it
@@ -11,6 +12,14 @@
 
 namespace crv::logging {
 
+// A file handle or descriptor of the operating system.
+using NativeHandle = long long;
+
+// Writes all of `bytes` to an open handle, retrying partial and interrupted
+// writes; a write that accepts nothing is an error. On failure `written`
+// tells how much got through before it.
+bool write_all(NativeHandle handle, std::string_view bytes, std::size_t& written);
+
 class FileHandle {
 public:
     // Nothing when the file cannot be created.
@@ -22,16 +31,16 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle();
 
-    // Writes all of `bytes`, retrying partial and interrupted writes. On
-    // failure `written` tells how much reached the file before the error.
-    bool write_all(std::string_view bytes, std::size_t& written);
+    bool write_all(std::string_view bytes, std::size_t& written) {
+        return logging::write_all(m_native, bytes, written);
+    }
 
 private:
-    explicit FileHandle(long long native) : m_native(native) {}
+    explicit FileHandle(NativeHandle native) : m_native(native) {}
     void close();
 
-    // The operating system's handle; -1 when closed.
-    long long m_native = -1;
+    // -1 when closed.
+    NativeHandle m_native = -1;
 };
 
 }  // namespace crv::logging

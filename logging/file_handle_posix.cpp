@@ -36,11 +36,10 @@ void FileHandle::close() {
     }
 }
 
-bool FileHandle::write_all(std::string_view bytes, std::size_t& written) {
+bool write_all(NativeHandle handle, std::string_view bytes, std::size_t& written) {
     written = 0;
     while (written < bytes.size()) {
-        const ssize_t result =
-            ::write(static_cast<int>(m_native), bytes.data() + written, bytes.size() - written);
+        const ssize_t result = ::write(static_cast<int>(handle), bytes.data() + written, bytes.size() - written);
         if (result < 0 && errno == EINTR) {
             continue;
         }

@@ -1,11 +1,15 @@
 #include "logging/line_writer.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace crv::logging {
 
 LineWriter::LineWriter(std::string thread_name, Sink sink, std::size_t capacity)
-    : m_capacity(capacity), m_sink(std::move(sink)), m_thread(std::move(thread_name), [this] { run(); }) {}
+    : m_capacity(capacity),
+      m_thread_name(std::move(thread_name)),
+      m_sink(std::move(sink)),
+      m_thread(m_thread_name, [this] { run(); }) {}
 
 LineWriter::~LineWriter() {
     {
@@ -13,7 +17,9 @@ LineWriter::~LineWriter() {
         m_state.stopping = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    if (const auto error = m_thread.join()) {
+        std::fprintf(stderr, "[logging] %s writer panicked: %s\n", m_thread_name.c_str(), error->c_str());
+    }
 }
 
 bool LineWriter::push(std::string line) {

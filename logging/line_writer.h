@@ -42,6 +42,7 @@ private:
     void run();
 
     const std::size_t m_capacity;
+    const std::string m_thread_name;
     Sink m_sink;  // writer thread only
 
     std::mutex m_mutex;  // guards m_state

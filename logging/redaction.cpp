@@ -26,8 +26,8 @@ constexpr std::array<Rule, 6> kRules = {{
     {"AccessToken\":\"", true},
 }};
 
-// Every pattern holds exactly one of these, right after its name; the quick
-// check looks only for them and then compares the pattern around each.
+// Every pattern holds exactly one of these, right after its name: the place
+// a candidate found by the quick check is compared from.
 constexpr std::string_view kAnchors = "=%\"";
 
 constexpr bool ends_value(char c, bool quote_only) {

@@ -14,7 +14,8 @@ namespace crv::logging {
 
 // True when the line holds some secret-bearing name followed by a non-empty
 // value. Lines without one (nearly all) are passed on untouched; the check
-// looks at 16 bytes at a time for the few characters every name ends in.
+// looks at 16 bytes at a time for the two letters every name shares and
+// compares whole patterns only where it finds them.
 bool might_hold_secret(std::string_view line);
 
 // Overwrites every secret value in `line`: the quick check, then the rules
