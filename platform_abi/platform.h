@@ -36,7 +36,7 @@ inline constexpr DecorationMode kDecorationsServer = 1;
 inline constexpr DecorationMode kDecorationsServerThemed = 2;
 inline constexpr DecorationMode kDecorationsUnset = 255;
 
-enum class SleepInhibit : std::uint8_t { None = 0, System = 1, SystemAndDisplay = 2 };
+enum class SleepInhibit : std::uint8_t { Off = 0, System = 1, SystemAndDisplay = 2 };
 
 // Where and how large the video window should first appear.
 struct InitialPlacement {
