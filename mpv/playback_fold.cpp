@@ -24,8 +24,10 @@ StateBlock PlaybackFold::state_block() const {
     return m_state;
 }
 
-void PlaybackFold::notify(FoldedBatch& batch, NotificationKind kind) const {
-    batch.notifications.push_back(Notification{.kind = kind});
+Notification& PlaybackFold::notify(FoldedBatch& batch, NotificationKind kind) const {
+    Notification& notification = batch.notifications.emplace_back();
+    notification.kind = kind;
+    return notification;
 }
 
 void PlaybackFold::to_playing(FoldedBatch& batch) {
@@ -96,7 +98,7 @@ void PlaybackFold::on(const event::Pause& event, FoldedBatch& batch) {
 void PlaybackFold::on(const event::EndOfFile& event, FoldedBatch& batch) {
     if (m_state.seeking_reported) {
         m_state.seeking_reported = false;
-        batch.notifications.push_back(Notification{.kind = NotificationKind::SeekingChanged, .seeking = false});
+        notify(batch, NotificationKind::SeekingChanged).seeking = false;
     }
     if (m_state.buffering) {
         m_state.buffering = false;
@@ -124,7 +126,7 @@ void PlaybackFold::on(const event::EndOfFile& event, FoldedBatch& batch) {
         notify(batch, NotificationKind::Cancelled);
         break;
     case EndClass::Error:
-        batch.notifications.push_back(Notification{.kind = NotificationKind::Error, .error_text = event.error_text});
+        notify(batch, NotificationKind::Error).error_text = event.error_text;
         break;
     }
 }
@@ -134,7 +136,7 @@ void PlaybackFold::on(const event::Seeking& event, FoldedBatch& batch) {
         return;
     }
     m_state.seeking_reported = event.seeking;
-    batch.notifications.push_back(Notification{.kind = NotificationKind::SeekingChanged, .seeking = event.seeking});
+    notify(batch, NotificationKind::SeekingChanged).seeking = event.seeking;
 }
 
 void PlaybackFold::buffering_step(FoldedBatch& batch) {
@@ -174,7 +176,7 @@ void PlaybackFold::position_step(std::int64_t us, FoldedBatch& batch) {
     m_state.position_us = us;
     if (m_state.seeking_reported) {
         m_state.seeking_reported = false;
-        batch.notifications.push_back(Notification{.kind = NotificationKind::SeekingChanged, .seeking = false});
+        notify(batch, NotificationKind::SeekingChanged).seeking = false;
     }
     notify(batch, NotificationKind::Position);
 }
@@ -243,17 +245,17 @@ void PlaybackFold::on(const event::Metadata& event, FoldedBatch& batch) {
             to_playing(batch);
         }
     }
-    batch.notifications.push_back(Notification{.kind = NotificationKind::Metadata, .metadata = event.metadata});
+    notify(batch, NotificationKind::Metadata).metadata = event.metadata;
 }
 
 void PlaybackFold::on(const event::Artwork& event, FoldedBatch& batch) {
-    batch.notifications.push_back(Notification{.kind = NotificationKind::Artwork, .artwork = event.data_url});
+    notify(batch, NotificationKind::Artwork).artwork = event.data_url;
 }
 
 void PlaybackFold::on(const event::QueueState& event, FoldedBatch& batch) {
-    batch.notifications.push_back(Notification{.kind = NotificationKind::QueueState,
-                                               .can_go_next = event.can_go_next,
-                                               .can_go_previous = event.can_go_previous});
+    Notification& notification = notify(batch, NotificationKind::QueueState);
+    notification.can_go_next = event.can_go_next;
+    notification.can_go_previous = event.can_go_previous;
 }
 
 void PlaybackFold::on(const event::SeekNotified& event, FoldedBatch& batch) {

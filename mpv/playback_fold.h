@@ -29,7 +29,7 @@ public:
     StateBlock state_block() const;
 
 private:
-    void notify(FoldedBatch& batch, NotificationKind kind) const;
+    Notification& notify(FoldedBatch& batch, NotificationKind kind) const;
     void to_playing(FoldedBatch& batch);
     // Playing needs play wanted, nothing buffering and, for video, a frame.
     bool ready_to_play() const;

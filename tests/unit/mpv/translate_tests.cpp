@@ -183,15 +183,16 @@ TEST(Translate, BufferedRangesFromTheCacheState) {
 TEST(Translate, DisplayRateOnlyWhenItChanges) {
     Events e;
     PlayerState state;
-    const auto fps = [&](double value) {
-        return event_of<event::DisplayRate>(translate_event(e.double_property(Observed::DisplayFps, value), 1, state));
+    const auto reported = [&](double value) {
+        const Outcome outcome = translate_event(e.double_property(Observed::DisplayFps, value), 1, state);
+        return event_of<event::DisplayRate>(outcome) != nullptr;
     };
-    EXPECT_EQ(fps(0.0), nullptr);
-    ASSERT_NE(fps(59.94), nullptr);
-    EXPECT_EQ(fps(59.94), nullptr);
+    EXPECT_FALSE(reported(0.0));
+    EXPECT_TRUE(reported(59.94));
+    EXPECT_FALSE(reported(59.94));
     // NaN, as under a virtual display, is always new.
-    EXPECT_NE(fps(std::nan("")), nullptr);
-    EXPECT_NE(fps(std::nan("")), nullptr);
+    EXPECT_TRUE(reported(std::nan("")));
+    EXPECT_TRUE(reported(std::nan("")));
 }
 
 TEST(Translate, PropertiesBecomePlayerEvents) {
@@ -233,15 +234,15 @@ TEST(Translate, WindowFlagsAndFullscreen) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         translate_event(e.flag_property(Observed::WindowMaximized, true), 1, state)));
     EXPECT_TRUE(state.maximized.load());
-    const auto* fullscreen =
-        event_of<event::Fullscreen>(translate_event(e.flag_property(Observed::Fullscreen, true), 1, state));
+    const Outcome entered = translate_event(e.flag_property(Observed::Fullscreen, true), 1, state);
+    const auto* fullscreen = event_of<event::Fullscreen>(entered);
     ASSERT_NE(fullscreen, nullptr);
     EXPECT_TRUE(fullscreen->fullscreen);
     EXPECT_TRUE(fullscreen->fullscreen_and_maximized);
     EXPECT_TRUE(state.fullscreen.load());
-    const auto* windowed =
-        event_of<event::Fullscreen>(translate_event(e.flag_property(Observed::Fullscreen, false), 1, state));
-    EXPECT_FALSE(windowed->fullscreen_and_maximized);
+    const Outcome left = translate_event(e.flag_property(Observed::Fullscreen, false), 1, state);
+    ASSERT_NE(event_of<event::Fullscreen>(left), nullptr);
+    EXPECT_FALSE(event_of<event::Fullscreen>(left)->fullscreen_and_maximized);
 }
 
 TEST(Translate, FileEventsAndShutdown) {
@@ -257,12 +258,13 @@ TEST(Translate, FileEventsAndShutdown) {
         {MPV_END_FILE_REASON_REDIRECT, 0, EndClass::Finished, ""},
         {MPV_END_FILE_REASON_STOP, 0, EndClass::Cancelled, ""},
         {MPV_END_FILE_REASON_QUIT, 0, EndClass::Cancelled, ""},
-        {static_cast<mpv_end_file_reason>(77), 0, EndClass::Cancelled, ""},
+        {static_cast<mpv_end_file_reason>(6), 0, EndClass::Cancelled, ""},
         {MPV_END_FILE_REASON_ERROR, MPV_ERROR_LOADING_FAILED, EndClass::Error, "loading failed"},
         {MPV_END_FILE_REASON_ERROR, -1000, EndClass::Error, "unknown error"},
     };
     for (const auto& c : cases) {
-        const auto* end = event_of<event::EndOfFile>(translate_event(e.end_file(c.reason, c.error), 1, state));
+        const Outcome outcome = translate_event(e.end_file(c.reason, c.error), 1, state);
+        const auto* end = event_of<event::EndOfFile>(outcome);
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(end->end_class, c.end_class);
         EXPECT_EQ(end->error_text, c.text);
