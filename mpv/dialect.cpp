@@ -5,24 +5,14 @@
 #include <cstring>
 #include <mutex>
 
+#include "mpv/node.h"
+
 namespace crv::mpv {
 
 namespace {
 
 std::mutex g_dialect_mutex;  // guards g_dialect
 Dialect g_dialect;
-
-const mpv_node* member(const mpv_node& map, const char* key) {
-    if (map.format != MPV_FORMAT_NODE_MAP || map.u.list == nullptr) {
-        return nullptr;
-    }
-    for (int i = 0; i < map.u.list->num; ++i) {
-        if (std::strcmp(map.u.list->keys[i], key) == 0) {
-            return &map.u.list->values[i];
-        }
-    }
-    return nullptr;
-}
 
 bool is_string(const mpv_node* node, const char* text) {
     return node != nullptr && node->format == MPV_FORMAT_STRING && std::strcmp(node->u.string, text) == 0;
@@ -38,13 +28,13 @@ bool loadfile_has_index(mpv_handle* handle) {
     if (commands.format == MPV_FORMAT_NODE_ARRAY && commands.u.list != nullptr) {
         for (int i = 0; i < commands.u.list->num; ++i) {
             const mpv_node& command = commands.u.list->values[i];
-            const mpv_node* args = member(command, "args");
-            if (!is_string(member(command, "name"), "loadfile") || args == nullptr ||
+            const mpv_node* args = node_member(command, "args");
+            if (!is_string(node_member(command, "name"), "loadfile") || args == nullptr ||
                 args->format != MPV_FORMAT_NODE_ARRAY) {
                 continue;
             }
             for (int a = 0; a < args->u.list->num; ++a) {
-                found = found || is_string(member(args->u.list->values[a], "name"), "index");
+                found = found || is_string(node_member(args->u.list->values[a], "name"), "index");
             }
         }
     }

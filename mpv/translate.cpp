@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "mpv/error.h"
+#include "mpv/node.h"
 #include "mpv/numbers.h"
 #include "mpv/setup.h"
 
@@ -14,21 +14,9 @@ namespace crv::mpv {
 
 namespace {
 
-const mpv_node* map_member(const mpv_node& map, const char* key) {
-    if (map.format != MPV_FORMAT_NODE_MAP || map.u.list == nullptr) {
-        return nullptr;
-    }
-    for (int i = 0; i < map.u.list->num; ++i) {
-        if (std::strcmp(map.u.list->keys[i], key) == 0) {
-            return &map.u.list->values[i];
-        }
-    }
-    return nullptr;
-}
-
 Outcome osd_dimensions(const mpv_node& node, float scale, PlayerState& state) {
-    const mpv_node* w = map_member(node, "w");
-    const mpv_node* h = map_member(node, "h");
+    const mpv_node* w = node_member(node, "w");
+    const mpv_node* h = node_member(node, "h");
     if (w == nullptr || h == nullptr || w->format != MPV_FORMAT_INT64 || h->format != MPV_FORMAT_INT64 ||
         w->u.int64 < 1 || h->u.int64 < 1) {
         return std::monostate{};
@@ -51,7 +39,7 @@ double node_seconds_or_zero(const mpv_node* node) {
 }
 
 Outcome cache_state(const mpv_node& node) {
-    const mpv_node* ranges = map_member(node, "seekable-ranges");
+    const mpv_node* ranges = node_member(node, "seekable-ranges");
     if (ranges == nullptr || ranges->format != MPV_FORMAT_NODE_ARRAY || ranges->u.list == nullptr) {
         return std::monostate{};
     }
@@ -64,8 +52,8 @@ Outcome cache_state(const mpv_node& node) {
             continue;
         }
         // A bound given as an integer node counts as 0, like any other shape.
-        result.ranges.push_back({seconds_to_units(node_seconds_or_zero(map_member(range, "start")), 1e7),
-                                 seconds_to_units(node_seconds_or_zero(map_member(range, "end")), 1e7)});
+        result.ranges.push_back({seconds_to_units(node_seconds_or_zero(node_member(range, "start")), 1e7),
+                                 seconds_to_units(node_seconds_or_zero(node_member(range, "end")), 1e7)});
     }
     return PlayerEvent(std::move(result));
 }

@@ -7,14 +7,13 @@
 
 #include "../../unit/mpv/media_fixture.h"
 #include "mpv/mpv.h"
-#include "xvfb.h"
+#include "tests/support/xvfb_display.h"
 
 namespace crv::mpv {
 namespace {
 
 using testing::use_mpv_home;
 using testing::wait_until;
-using testing::Xvfb;
 
 // Drains libmpv's events the way start-up's wait for the window does, until
 // `done` holds or libmpv goes quiet for ten seconds.
@@ -32,7 +31,7 @@ bool pump_until(const std::function<bool()>& done) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb().running()) << "Xvfb could not start";
+        ASSERT_FALSE(xvfb().name().empty()) << "Xvfb could not start";
         use_mpv_home("vo=x11\nao=null\n");
     }
     void TearDown() override {
@@ -41,8 +40,8 @@ protected:
         install_shutdown_hook({});
     }
     // One display for the whole binary, started by the first test that needs it.
-    static Xvfb& xvfb() {
-        static Xvfb display;
+    static crv::testing::XvfbDisplay& xvfb() {
+        static crv::testing::XvfbDisplay display;
         return display;
     }
 };
@@ -67,9 +66,9 @@ TEST_F(WindowTest, TheVideoWindowReportsItsSizeAndFullscreen) {
     install_fullscreen_hook([&](bool on) { fullscreen_hook = on; });
     set_property_flag_async("fullscreen", true);
     ASSERT_TRUE(pump_until([&] { return fullscreen_hook.load() && player_state().fullscreen.load(); }));
-    // Fullscreen on the 1280x800 screen.
-    ASSERT_TRUE(pump_until([] { return player_state().geometry().physical_width == 1280; }));
-    EXPECT_EQ(player_state().geometry().physical_height, 800);
+    // Fullscreen on the 1920x1080 screen.
+    ASSERT_TRUE(pump_until([] { return player_state().geometry().physical_width == 1920; }));
+    EXPECT_EQ(player_state().geometry().physical_height, 1080);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsInLibmpvShutdown) {

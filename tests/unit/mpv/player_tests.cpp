@@ -93,6 +93,8 @@ TEST_F(PlayerTest, VideoPlaysPausesSeeksAndFinishesOnThePage) {
     EXPECT_GE(page_calls.find("window._nativeUpdateDuration(20"), 0) << ::testing::PrintToString(page());
     EXPECT_TRUE(wait_until([&] { return page_calls.find("window._nativeUpdateBufferedRanges([{\"start\":") >= 0; }));
     EXPECT_EQ(playback_snapshot().media_kind, MediaKind::Video);
+    // libmpv's own log lines arrive through the bridge with their prefix.
+    EXPECT_TRUE(log_contains("cplayer: "));
 
     set_pause(true);
     const int first_playing = page_calls.find("window._nativeEmit('playing')");
