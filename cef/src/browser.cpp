@@ -288,11 +288,14 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
     // UI thread, so the program never sees a browser whose renderer does not.
     auto report = [state] {
         Runtime::the().post(TID_UI, [state] {
-            cef_runtime::create_on_ui(state);
-            std::lock_guard lock(state->mutex);
-            if (!state->record.url.empty()) {
-                state->record.loads.push_back(state->record.url);
+            {
+                // The first page starts loading as the browser is reported.
+                std::lock_guard lock(state->mutex);
+                if (!state->record.url.empty()) {
+                    state->record.loads.push_back(state->record.url);
+                }
             }
+            cef_runtime::create_on_ui(state);
         });
     };
     auto render = Runtime::the().render_process_handler();

@@ -1,0 +1,298 @@
+#include "crv_cef/client.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "crv_cef/registry.h"
+#include "crv_cef/hooks.h"
+#include "logging/logging.h"
+
+namespace crv::cef {
+
+namespace {
+
+using cef_cpp::Ref;
+
+const platform_abi::PlatformTable& platform() { return platform_abi::get(); }
+
+// Holds the layer for every handler of one client.
+template <typename Api>
+class LayerHandler : public cef_cpp::RefCounted<Api> {
+public:
+    explicit LayerHandler(LayerPtr owner) : m_layer(std::move(owner)) {}
+    static const LayerPtr& layer_of(Api* api) {
+        return static_cast<LayerHandler*>(cef_cpp::self<LayerHandler, Api>(api))->m_layer;
+    }
+
+private:
+    LayerPtr m_layer;
+};
+
+class DisplayHandler : public LayerHandler<cef_display_handler_t> {
+public:
+    explicit DisplayHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
+        api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* browser,
+                                           int fullscreen) {
+            cef_cpp::release(browser);
+            platform().set_fullscreen(fullscreen != 0);
+        };
+        api.on_console_message = [](cef_display_handler_t*, cef_browser_t* browser,
+                                    cef_log_severity_t level, const cef_string_t* message,
+                                    const cef_string_t* source, int line) {
+            cef_cpp::release(browser);
+            const std::string text = cef_cpp::to_utf8(message);
+            const std::string from = cef_cpp::to_utf8(source);
+            switch (level) {
+                case LOGSEVERITY_DEFAULT:
+                case LOGSEVERITY_INFO: CRV_INFO("JS", "{} ({}:{})", text, from, line); break;
+                case LOGSEVERITY_VERBOSE: CRV_DEBUG("JS", "{} ({}:{})", text, from, line); break;
+                case LOGSEVERITY_WARNING: CRV_WARN("JS", "{} ({}:{})", text, from, line); break;
+                default: CRV_ERROR("JS", "{} ({}:{})", text, from, line); break;
+            }
+            return 1;
+        };
+        api.on_cursor_change = [](cef_display_handler_t* self, cef_browser_t* browser,
+                                  cef_cursor_handle_t, cef_cursor_type_t type, const void*) {
+            cef_cpp::release(browser);
+            const LayerPtr& layer = layer_of(self);
+            layer->registry().on_cursor_change(layer, type);
+            return 1;
+        };
+    }
+};
+
+class LifeSpanHandler : public LayerHandler<cef_life_span_handler_t> {
+public:
+    explicit LifeSpanHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
+        api.on_before_popup = [](cef_life_span_handler_t*, cef_browser_t* browser,
+                                 cef_frame_t* frame, int, const cef_string_t* target_url,
+                                 const cef_string_t*, cef_window_open_disposition_t, int,
+                                 cef_window_info_t*, cef_client_t**, cef_browser_settings_t*,
+                                 cef_dictionary_value_t**, int*) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            // Popups never become browser windows; web links go to the system browser.
+            const std::string url = cef_cpp::to_utf8(target_url);
+            if (may_open_externally(url)) {
+                platform().open_external_url(url);
+            } else if (!url.empty()) {
+                CRV_WARN("CEF", "Popup not opened, only http and https go to the system: {}", url);
+            }
+            return 1;
+        };
+        api.on_after_created = [](cef_life_span_handler_t* self, cef_browser_t* browser) {
+            const auto owned = Ref<cef_browser_t>::adopt(browser);
+            layer_of(self)->on_after_created(browser);
+        };
+        api.on_before_close = [](cef_life_span_handler_t* self, cef_browser_t* browser) {
+            cef_cpp::release(browser);
+            layer_of(self)->on_before_close();
+        };
+    }
+};
+
+class LoadHandler : public LayerHandler<cef_load_handler_t> {
+public:
+    explicit LoadHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
+        api.on_load_end = [](cef_load_handler_t* self, cef_browser_t* browser, cef_frame_t* frame,
+                             int status) {
+            cef_cpp::release(browser);
+            const auto owned = Ref<cef_frame_t>::adopt(frame);
+            const bool main = frame->is_main(frame) != 0;
+            const LayerPtr& layer = layer_of(self);
+            CRV_INFO("CEF", "CefLayer::OnLoadEnd name={} main={} code={} url={}", layer->name(),
+                     main, status, cef_cpp::take_utf8(frame->get_url(frame)));
+            layer->on_load_end(main);
+        };
+        api.on_load_error = [](cef_load_handler_t* self, cef_browser_t* browser,
+                               cef_frame_t* frame, int error_code, const cef_string_t* error_text,
+                               const cef_string_t* failed_url) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            CRV_ERROR("CEF", "OnLoadError name={} url={} error={} {}", layer_of(self)->name(),
+                      cef_cpp::to_utf8(failed_url), error_code, cef_cpp::to_utf8(error_text));
+        };
+    }
+};
+
+class RenderHandler : public LayerHandler<cef_render_handler_t> {
+public:
+    explicit RenderHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
+        api.get_view_rect = [](cef_render_handler_t* self, cef_browser_t* browser,
+                               cef_rect_t* rect) {
+            cef_cpp::release(browser);
+            const CefLayer::Sizes sizes = layer_of(self)->sizes();
+            *rect = {0, 0, sizes.width, sizes.height};
+        };
+        api.get_screen_info = [](cef_render_handler_t* self, cef_browser_t* browser,
+                                 cef_screen_info_t* info) {
+            cef_cpp::release(browser);
+            const CefLayer::Sizes sizes = layer_of(self)->sizes();
+            info->device_scale_factor =
+                sizes.width >= 1 && sizes.device_width >= 1
+                    ? static_cast<float>(sizes.device_width) / static_cast<float>(sizes.width)
+                    : 1.0F;
+            info->rect = {0, 0, sizes.width, sizes.height};
+            info->available_rect = info->rect;
+            return 1;
+        };
+        api.on_paint = [](cef_render_handler_t* self, cef_browser_t* browser,
+                          cef_paint_element_type_t type, size_t count, const cef_rect_t* rects,
+                          const void* buffer, int width, int height) {
+            cef_cpp::release(browser);
+            const LayerPtr& layer = layer_of(self);
+            const auto surface = layer->surface();
+            if (!surface) {
+                return;  // nowhere to show it
+            }
+            const auto* pixels = static_cast<const std::uint8_t*>(buffer);
+            if (type == PET_POPUP) {
+                if (const platform_abi::PopupHost* popups = layer->popup_host()) {
+                    popups->present_popup_pixels(*surface, pixels, width, height);
+                }
+                return;
+            }
+            layer->paint_state().accept_view_frame();
+            // Only the dirty-rectangle list is copied; the pixels stay CEF's.
+            std::vector<platform_abi::PixelRect> dirty;
+            dirty.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                dirty.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+            }
+            platform().present_layer_pixels(*surface, {pixels, width, height, dirty});
+        };
+        api.on_accelerated_paint = [](cef_render_handler_t* self, cef_browser_t* browser,
+                                      cef_paint_element_type_t type, size_t, const cef_rect_t*,
+                                      const cef_accelerated_paint_info_t* info) {
+            cef_cpp::release(browser);
+            const LayerPtr& layer = layer_of(self);
+            const auto surface = layer->surface();
+            if (!surface || info == nullptr) {
+                return;
+            }
+            const platform_abi::SharedTextureFrame frame{info->format, info->shared_texture_handle};
+            if (type == PET_POPUP) {
+                if (const platform_abi::PopupHost* popups = layer->popup_host()) {
+                    popups->present_popup_texture(*surface, frame);
+                }
+                return;
+            }
+            layer->paint_state().accept_view_frame();
+            platform().present_layer_texture(*surface, frame);
+            layer->paint_state().accept_accelerated_frame(layer);
+        };
+    }
+};
+
+// 5.1's number reading: a double is rounded half away from zero and clamped,
+// NaN reads 0; anything else is read as an integer.
+std::int32_t read_number(cef_list_value_t* args, std::size_t index) {
+    if (args->get_type(args, index) != VTYPE_DOUBLE) {
+        return args->get_int(args, index);
+    }
+    const double value = args->get_double(args, index);
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double rounded = std::round(value);
+    return static_cast<std::int32_t>(std::clamp(
+        rounded, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+        static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+// Window messages every layer handles itself; true when `name` is one.
+bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_list_value_t* args,
+                           cef_browser_t* browser) {
+    if (name == "windowMinimize") {
+        platform().window_minimize();
+    } else if (name == "windowToggleMaximize") {
+        platform().window_toggle_maximize();
+    } else if (name == "windowStartMove") {
+        platform().window_start_move();
+    } else if (name == "windowStartResize") {
+        platform().window_start_resize(static_cast<std::uint32_t>(read_number(args, 0)));
+    } else if (name == "windowClose") {
+        request_quit_from_page();
+    } else if (name == "csdReady") {
+        const bool enable = !platform().has_native_frame();
+        const auto frame = Ref<cef_frame_t>::adopt(browser->get_main_frame(browser));
+        const std::string script = fmt::format(
+            "window.__cvpCsd&&window.__cvpCsd.setEnabled({});", enable ? "true" : "false");
+        frame->execute_java_script(frame.get(), cef_cpp::String(script).get(),
+                                   cef_cpp::String("").get(), 0);
+    } else if (name == "popupOptions" || name == "menuItemSelected" || name == "menuDismissed") {
+        // Menus and <select> popups are bridged to the page by the menu code,
+        // which this layer does not run yet.
+        CRV_DEBUG("CEF", "{} ignored by layer {}", name, layer->name());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+class Client : public LayerHandler<cef_client_t> {
+public:
+    explicit Client(const LayerPtr& owner)
+        : LayerHandler(owner),
+          m_display(Ref<cef_display_handler_t>::adopt(&cef_cpp::make<DisplayHandler>(owner)->api)),
+          m_life_span(
+              Ref<cef_life_span_handler_t>::adopt(&cef_cpp::make<LifeSpanHandler>(owner)->api)),
+          m_load(Ref<cef_load_handler_t>::adopt(&cef_cpp::make<LoadHandler>(owner)->api)),
+          m_render(Ref<cef_render_handler_t>::adopt(&cef_cpp::make<RenderHandler>(owner)->api)) {
+        api.get_display_handler = [](cef_client_t* s) { return of(s)->m_display.share(); };
+        api.get_life_span_handler = [](cef_client_t* s) { return of(s)->m_life_span.share(); };
+        api.get_load_handler = [](cef_client_t* s) { return of(s)->m_load.share(); };
+        api.get_render_handler = [](cef_client_t* s) { return of(s)->m_render.share(); };
+        api.on_process_message_received = [](cef_client_t* self, cef_browser_t* browser,
+                                             cef_frame_t* frame, cef_process_id_t,
+                                             cef_process_message_t* message) {
+            const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
+            cef_cpp::release(frame);
+            const auto owned_message = Ref<cef_process_message_t>::adopt(message);
+            const std::string name = cef_cpp::take_utf8(message->get_name(message));
+            const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+            const LayerPtr& layer = layer_of(self);
+            if (handle_window_message(layer, name, args.get(), browser)) {
+                return 1;
+            }
+            return layer->dispatch_page_message(name, args.get(), browser) ? 1 : 0;
+        };
+    }
+
+private:
+    static Client* of(cef_client_t* s) {
+        return static_cast<Client*>(cef_cpp::self<LayerHandler<cef_client_t>>(s));
+    }
+
+    Ref<cef_display_handler_t> m_display;
+    Ref<cef_life_span_handler_t> m_life_span;
+    Ref<cef_load_handler_t> m_load;
+    Ref<cef_render_handler_t> m_render;
+};
+
+}  // namespace
+
+cef_client_t* make_layer_client(const LayerPtr& layer) {
+    return &cef_cpp::make<Client>(layer)->api;
+}
+
+bool may_open_externally(std::string_view url) {
+    const auto starts_with_folded = [url](std::string_view prefix) {
+        if (url.size() < prefix.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return starts_with_folded("http://") || starts_with_folded("https://");
+}
+
+}  // namespace crv::cef

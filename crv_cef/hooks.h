@@ -1,0 +1,13 @@
+// Actions the browser host needs from the program above it, installed by
+// the run.
+#pragma once
+
+#include <functional>
+
+namespace crv::cef {
+
+// What a page's `windowClose` does: the program's quit request.
+void set_quit_request_action(std::function<void()> action);
+void request_quit_from_page();
+
+}  // namespace crv::cef

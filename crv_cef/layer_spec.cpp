@@ -1,0 +1,185 @@
+#include "crv_cef/layer_spec.h"
+
+#include <mutex>
+
+#include "cef/include/cef_cpp.h"
+#include "config/settings.h"
+#include "crv_cef/catalogue.h"
+#include "crv_cef/paint_mode.h"
+
+namespace crv::cef {
+
+namespace {
+
+constexpr int kWindowFunctionsFirst = 37;
+constexpr int kWindowFunctionsLast = 42;
+constexpr int kMenuFunctionsFirst = 43;
+constexpr int kMenuFunctionsLast = 44;
+constexpr std::array<std::string_view, 3> kDecorationNames{"csd", "server", "serverThemed"};
+
+std::mutex g_profile_mutex;  // guards g_profile
+std::optional<std::string> g_profile;
+
+void add_functions(std::vector<std::string>& out, int first, int last) {
+    for (int id = first; id <= last; ++id) {
+        out.emplace_back(kNativeFunctions[static_cast<std::size_t>(id)]);
+    }
+}
+
+void add_script(std::vector<std::string>& out, int id, std::uint32_t times = 1) {
+    for (std::uint32_t i = 0; i < times; ++i) {
+        out.emplace_back(kInjectedScripts[static_cast<std::size_t>(id)]);
+    }
+}
+
+std::vector<std::string> strings_of(cef_list_value_t* list) {
+    std::vector<std::string> out;
+    const auto owned = cef_cpp::Ref<cef_list_value_t>::adopt(list);
+    if (!owned) {
+        return out;
+    }
+    for (std::size_t i = 0; i < owned->get_size(owned.get()); ++i) {
+        out.push_back(cef_cpp::take_utf8(owned->get_string(owned.get(), i)));
+    }
+    return out;
+}
+
+cef_list_value_t* list_of(const std::vector<std::string>& items) {
+    cef_list_value_t* list = cef_list_value_create();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        list->set_string(list, i, cef_cpp::String(items[i]).get());
+    }
+    return list;
+}
+
+}  // namespace
+
+std::optional<LayerKind> layer_kind(std::string_view name) {
+    if (name == "web") {
+        return LayerKind::Web;
+    }
+    if (name == "overlay") {
+        return LayerKind::Overlay;
+    }
+    if (name == "about") {
+        return LayerKind::About;
+    }
+    return std::nullopt;
+}
+
+LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs& inputs) {
+    LayerSpec spec;
+    switch (kind.value_or(LayerKind::About)) {
+        case LayerKind::Web:
+            add_functions(spec.functions, 0, 29);
+            for (int id = 0; id <= 5; ++id) {
+                add_script(spec.scripts, id);
+            }
+            break;
+        case LayerKind::Overlay:
+            for (const int id : {30, 17, 31, 32, 33, 34}) {
+                add_functions(spec.functions, id, id);
+            }
+            break;
+        case LayerKind::About:
+            if (kind) {
+                add_functions(spec.functions, 35, 36);
+            }
+            break;
+    }
+    add_functions(spec.functions, kWindowFunctionsFirst, kWindowFunctionsLast);
+    add_script(spec.scripts, kScriptCsd);
+    if (inputs.has_menu_provider) {
+        add_functions(spec.functions, kMenuFunctionsFirst, kMenuFunctionsLast);
+        add_script(spec.scripts, kScriptContextMenu, inputs.in_page_menu_scripts.value_or(0));
+    }
+    if (kind == LayerKind::Web) {
+        add_script(spec.scripts, kScriptSelectMenu, inputs.in_page_select_scripts.value_or(0));
+        spec.device_profile_json = inputs.device_profile_json;
+    }
+    spec.shared_textures_enabled = inputs.shared_textures;
+    if (inputs.decorations_selectable) {
+        spec.window_decoration_options.emplace_back(kDecorationNames[0]);
+        if (inputs.server_decorations) {
+            spec.window_decoration_options.emplace_back(kDecorationNames[1]);
+        }
+        if (inputs.server_themed_decorations) {
+            spec.window_decoration_options.emplace_back(kDecorationNames[2]);
+        }
+    }
+    if (inputs.decoration_mode < kDecorationNames.size()) {
+        spec.window_decorations = std::string(kDecorationNames[inputs.decoration_mode]);
+    }
+    return spec;
+}
+
+LayerSpecInputs gather_layer_spec_inputs() {
+    const platform_abi::PlatformTable& platform = platform_abi::get();
+    LayerSpecInputs inputs;
+    inputs.in_page_menu_scripts = platform.menu_runner()->in_page_menu_scripts();
+    inputs.in_page_select_scripts = platform.popup_host()->in_page_select_scripts();
+    inputs.shared_textures = paint_mode() == PaintMode::SharedTextures;
+    inputs.decorations_selectable = platform.decorations_selectable();
+    const auto [server, themed] = platform.server_decoration_support();
+    inputs.server_decorations = server;
+    inputs.server_themed_decorations = themed;
+    inputs.device_profile_json = device_profile_json();
+    inputs.decoration_mode = static_cast<platform_abi::DecorationMode>(
+        config::read_setting(&config::Settings::window_decorations));
+    return inputs;
+}
+
+cef_dictionary_value_t* to_dictionary(const LayerSpec& spec) {
+    cef_dictionary_value_t* dict = cef_dictionary_value_create();
+    dict->set_list(dict, cef_cpp::String("functions").get(), list_of(spec.functions));
+    dict->set_list(dict, cef_cpp::String("scripts").get(), list_of(spec.scripts));
+    dict->set_bool(dict, cef_cpp::String("shared_textures_enabled").get(),
+                   spec.shared_textures_enabled ? 1 : 0);
+    dict->set_list(dict, cef_cpp::String("window_decoration_options").get(),
+                   list_of(spec.window_decoration_options));
+    if (spec.device_profile_json) {
+        dict->set_string(dict, cef_cpp::String("device_profile_json").get(),
+                         cef_cpp::String(*spec.device_profile_json).get());
+    }
+    if (spec.window_decorations) {
+        dict->set_string(dict, cef_cpp::String("window_decorations").get(),
+                         cef_cpp::String(*spec.window_decorations).get());
+    }
+    return dict;
+}
+
+LayerSpec from_dictionary(cef_dictionary_value_t* dictionary) {
+    LayerSpec spec;
+    if (dictionary == nullptr) {
+        return spec;
+    }
+    const auto text = [dictionary](const char* key) -> std::optional<std::string> {
+        const cef_cpp::String name(key);
+        if (dictionary->get_type(dictionary, name.get()) != VTYPE_STRING) {
+            return std::nullopt;
+        }
+        return cef_cpp::take_utf8(dictionary->get_string(dictionary, name.get()));
+    };
+    spec.functions =
+        strings_of(dictionary->get_list(dictionary, cef_cpp::String("functions").get()));
+    spec.scripts = strings_of(dictionary->get_list(dictionary, cef_cpp::String("scripts").get()));
+    spec.shared_textures_enabled =
+        dictionary->get_bool(dictionary, cef_cpp::String("shared_textures_enabled").get()) != 0;
+    spec.window_decoration_options = strings_of(
+        dictionary->get_list(dictionary, cef_cpp::String("window_decoration_options").get()));
+    spec.device_profile_json = text("device_profile_json");
+    spec.window_decorations = text("window_decorations");
+    return spec;
+}
+
+void set_device_profile_json(std::string json) {
+    std::lock_guard lock(g_profile_mutex);
+    g_profile = std::move(json);
+}
+
+std::optional<std::string> device_profile_json() {
+    std::lock_guard lock(g_profile_mutex);
+    return g_profile;
+}
+
+}  // namespace crv::cef

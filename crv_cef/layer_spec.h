@@ -1,0 +1,58 @@
+// `LayerSpec`: what a layer's renderer needs to know about it (functions to
+// expose, scripts to inject, paint mode, decorations, device profile), handed
+// to CEF as the browser's extra information.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cef/include/cef_values.h"
+#include "platform_abi/platform.h"
+
+namespace crv::cef {
+
+enum class LayerKind { Web, Overlay, About };
+
+// "web", "overlay", "about"; nothing for any other name.
+std::optional<LayerKind> layer_kind(std::string_view name);
+
+struct LayerSpec {
+    std::vector<std::string> functions;
+    std::vector<std::string> scripts;
+    bool shared_textures_enabled = false;
+    std::vector<std::string> window_decoration_options;
+    std::optional<std::string> device_profile_json;
+    std::optional<std::string> window_decorations;
+
+    bool operator==(const LayerSpec&) const = default;
+};
+
+// What the spec of a layer depends on besides its kind.
+struct LayerSpecInputs {
+    bool has_menu_provider = true;
+    std::optional<std::uint32_t> in_page_menu_scripts;
+    std::optional<std::uint32_t> in_page_select_scripts;
+    bool shared_textures = false;
+    bool decorations_selectable = false;
+    bool server_decorations = false;
+    bool server_themed_decorations = false;
+    std::optional<std::string> device_profile_json;  // used by `web` only
+    platform_abi::DecorationMode decoration_mode = platform_abi::kDecorationsUnset;
+};
+
+// A layer of no known kind exposes only the window (and menu) functions.
+LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs& inputs);
+
+// Reads the platform, the paint mode, the settings and the device profile.
+LayerSpecInputs gather_layer_spec_inputs();
+
+// The extra-info dictionary (one reference for the caller) and back.
+cef_dictionary_value_t* to_dictionary(const LayerSpec& spec);
+LayerSpec from_dictionary(cef_dictionary_value_t* dictionary);
+
+// The device profile text the main layer carries, set once by the run.
+void set_device_profile_json(std::string json);
+std::optional<std::string> device_profile_json();
+
+}  // namespace crv::cef

@@ -1,0 +1,52 @@
+#include "crv_cef/shutdown.h"
+
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "base/fatal.h"
+#include "crv_cef/tasks.h"
+
+namespace crv::cef {
+
+void post_visibility(LayerRegistry& registry, bool hidden) {
+    post_ui_task([&registry, hidden] {
+        for (const LayerPtr& layer : registry.stacking_list()) {
+            if (const auto host = layer->host()) {
+                host->was_hidden(host.get(), hidden ? 1 : 0);
+            }
+        }
+    });
+}
+
+void close_all(LayerRegistry& registry) {
+    // The one-message channel: the task owns the sending end; when the task is
+    // dropped unrun, the promise breaks and the receiving end learns of it.
+    auto channel = std::make_shared<std::promise<std::vector<LayerPtr>>>();
+    std::future<std::vector<LayerPtr>> wait_set = channel->get_future();
+    const bool posted = post_ui_task([&registry, channel] {
+        registry.set_shutting_down();
+        std::vector<LayerPtr> layers = registry.begin_close_all();
+        for (const LayerPtr& layer : layers) {
+            layer->close_forced();
+        }
+        channel->set_value(std::move(layers));
+    });
+    channel.reset();
+    if (!posted) {
+        fatal("TID_UI post during shutdown \xe2\x80\x94 CEF UI thread invariant broken");
+    }
+    try {
+        for (const LayerPtr& layer : wait_set.get()) {
+            layer->wait_closed();
+        }
+    } catch (const std::future_error& error) {
+        std::fputs(("[cef] close-all wait set never arrived: " + std::string(error.what()) + "\n")
+                       .c_str(),
+                   stderr);
+    }
+    platform_abi::get().quit_main_loop();
+}
+
+}  // namespace crv::cef

@@ -1,0 +1,18 @@
+// The jobs that walk every layer on the CEF UI thread: visibility, and the
+// close-all with which the manager ends the run.
+#pragma once
+
+#include "crv_cef/registry.h"
+
+namespace crv::cef {
+
+// Manager thread: posts `was_hidden(hidden)` for every layer with a browser,
+// in stacking order.
+void post_visibility(LayerRegistry& registry, bool hidden);
+
+// Manager thread, once, at quit: closes every browser on the CEF UI thread,
+// waits until each has reported its close, then ends the platform's main
+// loop. A refused post is fatal: the UI thread must outlive close-all.
+void close_all(LayerRegistry& registry);
+
+}  // namespace crv::cef

@@ -1,0 +1,98 @@
+#include "crv_cef/layer_spec.h"
+
+#include <gtest/gtest.h>
+
+#include "cef/include/cef_cpp.h"
+
+namespace crv::cef {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kWindowFunctions{"windowMinimize", "windowToggleMaximize", "windowClose",
+                             "windowStartMove", "windowStartResize", "csdReady"};
+const Lines kMenuFunctions{"menuItemSelected", "menuDismissed"};
+
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const Lines& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
+    LayerSpecInputs inputs;
+    inputs.in_page_menu_scripts = 1;
+    inputs.in_page_select_scripts = 2;
+    inputs.device_profile_json = "{\"MaxStreamingBitrate\":1}";
+
+    const LayerSpec overlay = build_layer_spec(LayerKind::Overlay, inputs);
+    EXPECT_EQ(overlay.functions,
+              concat({{"getSavedServerUrl", "saveServerUrl", "navigateMain", "dismissOverlay",
+                       "checkServerConnectivity", "cancelServerConnectivity"},
+                      kWindowFunctions, kMenuFunctions}));
+    EXPECT_EQ(overlay.scripts, (Lines{"csd.js", "context-menu.js"}));
+    EXPECT_FALSE(overlay.device_profile_json);
+
+    const LayerSpec about = build_layer_spec(LayerKind::About, inputs);
+    EXPECT_EQ(about.functions,
+              concat({{"aboutOpenPath", "aboutDismiss"}, kWindowFunctions, kMenuFunctions}));
+
+    const LayerSpec web = build_layer_spec(LayerKind::Web, inputs);
+    ASSERT_EQ(web.functions.size(), 30U + 6U + 2U);
+    EXPECT_EQ(web.functions.front(), "playerLoad");
+    EXPECT_EQ(web.functions[29], "toggleFullscreen");
+    EXPECT_EQ(web.functions[30], "windowMinimize");
+    EXPECT_EQ(web.scripts,
+              (Lines{"native-shim.js", "mpv-player-base.js", "mpv-video-player.js",
+                     "mpv-audio-player.js", "input-plugin.js", "client-settings.js", "csd.js",
+                     "context-menu.js", "select-menu.js", "select-menu.js"}));
+    EXPECT_EQ(web.device_profile_json, inputs.device_profile_json);
+
+    inputs.has_menu_provider = false;
+    inputs.in_page_select_scripts.reset();
+    const LayerSpec bare = build_layer_spec(LayerKind::Web, inputs);
+    EXPECT_EQ(bare.functions.back(), "csdReady");
+    EXPECT_EQ(bare.scripts.back(), "csd.js");
+}
+
+TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {
+    struct Case {
+        bool selectable, server, themed;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {false, true, true, {}},
+        {true, false, false, {"csd"}},
+        {true, true, false, {"csd", "server"}},
+        {true, true, true, {"csd", "server", "serverThemed"}},
+    };
+    for (const Case& c : cases) {
+        LayerSpecInputs inputs;
+        inputs.decorations_selectable = c.selectable;
+        inputs.server_decorations = c.server;
+        inputs.server_themed_decorations = c.themed;
+        EXPECT_EQ(build_layer_spec(LayerKind::About, inputs).window_decoration_options, c.expected);
+    }
+    LayerSpecInputs inputs;
+    inputs.shared_textures = true;
+    inputs.decoration_mode = platform_abi::kDecorationsServerThemed;
+    inputs.device_profile_json = "{}";
+    const LayerSpec spec = build_layer_spec(LayerKind::Web, inputs);
+    EXPECT_EQ(spec.window_decorations, "serverThemed");
+    auto dict = cef_cpp::Ref<cef_dictionary_value_t>::adopt(to_dictionary(spec));
+    EXPECT_EQ(dict->get_type(dict.get(), cef_cpp::String("shared_textures_enabled").get()),
+              VTYPE_BOOL);
+    EXPECT_EQ(from_dictionary(dict.get()), spec);
+    inputs.decoration_mode = platform_abi::kDecorationsUnset;
+    inputs.device_profile_json.reset();
+    const LayerSpec unset = build_layer_spec(LayerKind::Web, inputs);
+    auto sparse = cef_cpp::Ref<cef_dictionary_value_t>::adopt(to_dictionary(unset));
+    EXPECT_EQ(sparse->has_key(sparse.get(), cef_cpp::String("window_decorations").get()), 0);
+    EXPECT_EQ(sparse->has_key(sparse.get(), cef_cpp::String("device_profile_json").get()), 0);
+    EXPECT_EQ(from_dictionary(sparse.get()), unset);
+}
+
+}  // namespace
+}  // namespace crv::cef
