@@ -17,6 +17,11 @@
 namespace crv::cef {
 
 class HostTest : public ::testing::Test {
+public:
+    // For a test body running in a child process.
+    void start_for_child() { start(PaintMode::Software); }
+    LayerPtr open_for_child(const std::string& name) { return open_layer(name); }
+
 protected:
     void start(PaintMode mode, testing::FakePlatformAnswers answers = {},
                std::int32_t display_rate = 60);
@@ -25,7 +30,10 @@ protected:
     // A layer named `name` with a browser for `url`, created and reported.
     LayerPtr open_layer(const std::string& name, const std::string& url = "");
     // The sim's id for a layer's browser.
+public:
     static int browser_id(const LayerPtr& layer);
+
+protected:
     static std::vector<std::string> host_calls(const LayerPtr& layer);
     static void settle() { ASSERT_TRUE(cef_sim::wait_idle()); }
     void advance(std::chrono::nanoseconds by) { m_now_ns += by.count(); }
