@@ -120,9 +120,13 @@ std::mutex g_coordinator_mutex;  // guards g_coordinator
 std::shared_ptr<Coordinator> g_coordinator;
 }  // namespace
 
-void install_coordinator(std::shared_ptr<Coordinator> coordinator) {
+bool install_coordinator(std::shared_ptr<Coordinator> coordinator) {
     std::lock_guard lock(g_coordinator_mutex);
+    if (g_coordinator) {
+        return false;
+    }
     g_coordinator = std::move(coordinator);
+    return true;
 }
 
 std::shared_ptr<Coordinator> take_coordinator() {

@@ -82,8 +82,9 @@ private:
     WorkerThread m_worker;
 };
 
-// The process-wide coordinator slot: empty or one coordinator.
-void install_coordinator(std::shared_ptr<Coordinator> coordinator);
+// The process-wide coordinator slot: empty or one coordinator. Installing
+// into an occupied slot changes nothing and returns false.
+bool install_coordinator(std::shared_ptr<Coordinator> coordinator);
 std::shared_ptr<Coordinator> take_coordinator();
 
 // Posts to the coordinator in the slot; without one the event is dropped.

@@ -5,9 +5,9 @@ namespace crv::mpv {
 
 // Creates the coordinator, registers apply_pending_load as its file-loaded
 // listener and the sleep inhibitor, page emission and window colour reset on
-// its second list, starts its worker and puts it into the slot. Does nothing
-// when the slot already holds one; returns whether a coordinator now runs.
-bool start_playback_coordinator();
+// its second list, puts it into the slot and starts its worker. Does nothing
+// when the slot already holds one.
+void start_playback_coordinator();
 
 // Takes the coordinator out of its slot and stops it (teardown).
 void stop_playback_coordinator();

@@ -80,7 +80,8 @@ TEST(Coordinator, SlotDropsEventsWithoutACoordinator) {
 
     auto coordinator = Coordinator::create();
     coordinator->start();
-    install_coordinator(coordinator);
+    ASSERT_TRUE(install_coordinator(coordinator));
+    EXPECT_FALSE(install_coordinator(Coordinator::create()));
     post_player_event(event::LoadRequested{"a"});
     ASSERT_TRUE(wait_until([] { return playback_snapshot().active; }));
     EXPECT_EQ(take_coordinator(), coordinator);

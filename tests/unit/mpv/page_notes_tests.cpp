@@ -26,7 +26,7 @@ protected:
             seen.push_back(n);
         });
         coordinator->start();
-        install_coordinator(coordinator);
+        ASSERT_TRUE(install_coordinator(coordinator));
     }
     void TearDown() override {
         take_coordinator();

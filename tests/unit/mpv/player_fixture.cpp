@@ -77,7 +77,7 @@ void PlayerTest::boot(BootParams params, const std::string& extra_conf) {
     install_sleep_inhibit_hook(
         [this](platform_abi::SleepInhibit level) { hook_calls.add("sleep " + std::to_string(int(level))); });
     install_shutdown_hook([this] { hook_calls.add("shutdown"); });
-    ASSERT_TRUE(start_playback_coordinator());
+    start_playback_coordinator();
     drain_initial_reports(params.window_kind);
     ASSERT_TRUE(start_player_event_thread());
 }
