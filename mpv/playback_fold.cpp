@@ -6,6 +6,8 @@ namespace crv::mpv {
 
 FoldedBatch PlaybackFold::fold_batch(std::span<const PlayerEvent> events) {
     FoldedBatch batch;
+    // Most events notify once; a few notify twice and grow the vector once.
+    batch.notifications.reserve(events.size());
     for (const PlayerEvent& event : events) {
         fold(event, batch);
     }

@@ -47,7 +47,7 @@ void BM_FoldEvents(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FoldEvents)->Arg(1)->Arg(64)->Arg(1000);
+BENCHMARK(BM_FoldEvents)->Arg(1)->Arg(64)->Arg(250)->Arg(1000)->Arg(4000);
 
 // Counts listener rounds: a round starts whenever the first listener runs
 // after the second one (each listener gets a whole batch before the next).
