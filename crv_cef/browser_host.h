@@ -17,5 +17,5 @@
 #include "crv_cef/layer_spec.h"
 #include "crv_cef/paint_mode.h"
 #include "crv_cef/registry.h"
-#include "crv_cef/shutdown.h"
+#include "crv_cef/layer_walks.h"
 #include "crv_cef/version.h"

@@ -9,6 +9,7 @@
 
 #include "crv_cef/registry.h"
 #include "crv_cef/hooks.h"
+#include "crv_cef/layer_walks.h"
 #include "logging/logging.h"
 
 namespace crv::cef {
@@ -218,10 +219,8 @@ bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_l
     } else if (name == "windowClose") {
         request_quit_from_page();
     } else if (name == "csdReady") {
-        const bool enable = !platform().has_native_frame();
         const auto frame = Ref<cef_frame_t>::adopt(browser->get_main_frame(browser));
-        const std::string script = fmt::format(
-            "window.__cvpCsd&&window.__cvpCsd.setEnabled({});", enable ? "true" : "false");
+        const std::string script = decoration_script(platform().has_native_frame());
         frame->execute_java_script(frame.get(), cef_cpp::String(script).get(),
                                    cef_cpp::String("").get(), 0);
     } else if (name == "popupOptions" || name == "menuItemSelected" || name == "menuDismissed") {

@@ -11,7 +11,9 @@ void HostTest::start(PaintMode mode, testing::FakePlatformAnswers answers,
     CefSettingsInputs inputs;
     inputs.root_cache_path = ::testing::TempDir();
     const CefSettings settings(inputs);
-    ASSERT_EQ(cef_initialize(nullptr, &settings.value(), make_app(), nullptr), 1);
+    cef_app_t* app = make_app();
+    m_records = browser_records(app);
+    ASSERT_EQ(cef_initialize(nullptr, &settings.value(), app, nullptr), 1);
     m_registry = std::make_unique<LayerRegistry>(mode, display_rate, [this] {
         return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_now_ns.load()));
     });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cef/include/cef_sim.h"
+#include "crv_cef/app.h"
 #include "crv_cef/registry.h"
 #include "tests/support/fake_platform.h"
 
@@ -39,6 +40,7 @@ protected:
     void advance(std::chrono::nanoseconds by) { m_now_ns += by.count(); }
 
     std::unique_ptr<LayerRegistry> m_registry;
+    std::shared_ptr<BrowserRecords> m_records;  // the render process's view
     std::atomic<std::int64_t> m_now_ns{1'000'000'000'000};
 };
 

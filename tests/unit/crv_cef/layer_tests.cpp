@@ -6,6 +6,7 @@
 #include "cef/include/cef_cpp.h"
 #include "crv_cef/client.h"
 #include "crv_cef/hooks.h"
+#include "crv_cef/layer_spec.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 
 namespace crv::cef {
@@ -72,6 +73,31 @@ TEST_F(Layers, BrowserCreationCarriesTheLayerAndRunsHooksAndPendingWork) {
     settle();
     EXPECT_TRUE(about->closed());
     EXPECT_EQ(m_registry->stacking_list(), std::vector<LayerPtr>{web});
+}
+
+TEST_F(Layers, TheRendererKeepsEachBrowsersSpecWhileItLives) {
+    testing::FakePlatformAnswers answers;
+    answers.in_page_menu_scripts = 2;
+    answers.decorations_selectable = true;
+    start(PaintMode::SharedTextures, answers);
+    set_device_profile_json("{\"Name\":\"Velinor\"}");
+    const LayerPtr overlay = open_layer("overlay", "app://resources/overlay.html");
+    const LayerPtr web = open_layer("web");
+    const auto overlay_spec = m_records->find(browser_id(overlay));
+    ASSERT_TRUE(overlay_spec);
+    EXPECT_EQ(overlay_spec->scripts, (Lines{"csd.js", "context-menu.js", "context-menu.js"}));
+    EXPECT_EQ(overlay_spec->functions.front(), "getSavedServerUrl");
+    EXPECT_TRUE(overlay_spec->shared_textures_enabled);
+    EXPECT_EQ(overlay_spec->window_decoration_options,
+              (Lines{"csd", "server", "serverThemed"}));
+    EXPECT_FALSE(overlay_spec->device_profile_json);
+    const auto web_spec = m_records->find(browser_id(web));
+    ASSERT_TRUE(web_spec);
+    EXPECT_EQ(web_spec->device_profile_json, "{\"Name\":\"Velinor\"}");
+    const int id = browser_id(overlay);
+    overlay->close();
+    settle();
+    EXPECT_FALSE(m_records->find(id));
 }
 
 TEST_F(Layers, FocusAndCursorFollowTheTopLayer) {

@@ -1,4 +1,4 @@
-#include "crv_cef/shutdown.h"
+#include "crv_cef/layer_walks.h"
 
 #include <cstdio>
 #include <future>
@@ -16,6 +16,24 @@ void post_visibility(LayerRegistry& registry, bool hidden) {
             if (const auto host = layer->host()) {
                 host->was_hidden(host.get(), hidden ? 1 : 0);
             }
+        }
+    });
+}
+
+std::string decoration_script(bool has_native_frame) {
+    return std::string("window.__cvpCsd&&window.__cvpCsd.setEnabled(") +
+           (has_native_frame ? "false" : "true") + ");";
+}
+
+void post_decoration_refresh(LayerRegistry& registry) {
+    post_ui_task([&registry] {
+        const std::vector<LayerPtr> layers = registry.stacking_list();
+        if (layers.empty()) {
+            return;
+        }
+        const std::string script = decoration_script(platform_abi::get().has_native_frame());
+        for (const LayerPtr& layer : layers) {
+            layer->run_script(script);
         }
     });
 }

@@ -1,6 +1,7 @@
 // The visibility task and close-all, with the manager on its own thread.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <future>
@@ -8,7 +9,7 @@
 
 #include "cef/include/cef_cpp.h"
 #include "cef/include/cef_task.h"
-#include "crv_cef/shutdown.h"
+#include "crv_cef/layer_walks.h"
 #include "crv_cef/tasks.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 
@@ -33,13 +34,13 @@ private:
     std::function<void()> m_work;
 };
 
-class Shutdown : public HostTest {
+class LayerWalks : public HostTest {
 protected:
     Lines host_calls_by_id(const LayerPtr& layer) { return cef_sim::browser(m_ids[layer])->host_calls; }
     std::map<LayerPtr, int> m_ids;
 };
 
-TEST_F(Shutdown, VisibilityReachesEveryBrowserInStackingOrder) {
+TEST_F(LayerWalks, VisibilityReachesEveryBrowserInStackingOrder) {
     start(PaintMode::Software);
     const LayerPtr web = open_layer("web");
     const LayerPtr no_browser = m_registry->create_layer("about");
@@ -59,7 +60,40 @@ TEST_F(Shutdown, VisibilityReachesEveryBrowserInStackingOrder) {
     }
 }
 
-TEST_F(Shutdown, CloseAllReturnsAfterTheLastLayerClosed) {
+TEST_F(LayerWalks, DecorationRefreshTellsEveryPageOnce) {
+    testing::FakePlatformAnswers answers;
+    answers.has_native_frame = false;
+    start(PaintMode::Software, answers);
+    const LayerPtr web = open_layer("web");
+    const LayerPtr overlay = open_layer("overlay");
+    post_decoration_refresh(*m_registry);
+    settle();
+    for (const LayerPtr& layer : {web, overlay}) {
+        EXPECT_EQ(cef_sim::browser(browser_id(layer))->scripts,
+                  Lines{"window.__cvpCsd&&window.__cvpCsd.setEnabled(true);"});
+    }
+    EXPECT_EQ(decoration_script(true), "window.__cvpCsd&&window.__cvpCsd.setEnabled(false);");
+}
+
+TEST_F(LayerWalks, DisplayRateReachesEveryLayerRoundedUp) {
+    start(PaintMode::Software);
+    const LayerPtr web = open_layer("web");
+    const LayerPtr overlay = open_layer("overlay");
+    m_registry->set_display_refresh_rate(59.94);
+    settle();
+    EXPECT_EQ(m_registry->display_refresh_rate(), 60);
+    EXPECT_EQ(default_frame_rate(), 60);
+    for (const LayerPtr& layer : {web, overlay}) {
+        EXPECT_EQ(host_calls(layer).back(), "set_windowless_frame_rate(60)");
+    }
+    m_registry->set_display_refresh_rate(-1);  // ignored
+    EXPECT_EQ(m_registry->display_refresh_rate(), 60);
+    EXPECT_EQ(round_refresh_rate(std::nan("")), 0);
+    EXPECT_EQ(round_refresh_rate(1e12), 2147483647);
+    EXPECT_EQ(round_refresh_rate(143.5), 144);
+}
+
+TEST_F(LayerWalks, CloseAllReturnsAfterTheLastLayerClosed) {
     start(PaintMode::Software);
     std::vector<LayerPtr> layers{open_layer("web"), open_layer("overlay"), open_layer("about")};
     for (const LayerPtr& layer : layers) {
@@ -89,7 +123,7 @@ TEST_F(Shutdown, CloseAllReturnsAfterTheLastLayerClosed) {
     }
 }
 
-TEST_F(Shutdown, CloseAllWaitsForABrowserStillBeingCreated) {
+TEST_F(LayerWalks, CloseAllWaitsForABrowserStillBeingCreated) {
     start(PaintMode::Software);
     const LayerPtr web = open_layer("web");
     // Hold the renderer so the about browser cannot be reported yet.
@@ -118,7 +152,7 @@ TEST_F(Shutdown, CloseAllWaitsForABrowserStillBeingCreated) {
     EXPECT_TRUE(cef_sim::browser(about_id)->closed);
 }
 
-TEST_F(Shutdown, CloseAllAfterTheRegistryClosedEndsAtOnce) {
+TEST_F(LayerWalks, CloseAllAfterTheRegistryClosedEndsAtOnce) {
     start(PaintMode::Software);
     const LayerPtr web = open_layer("web");
     m_registry->close_registry();
