@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/fatal_hook.h"
+#include "app/player_startup.h"
 #include "app/quit_request.h"
 #include "app/version_output.h"
 #include "base/environment.h"
@@ -14,8 +15,10 @@
 #include "config/instance_identity.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "crv_cef/app.h"
 #include "crv_cef/version.h"
 #include "logging/logging.h"
+#include "mpv/player_slot.h"
 #include "platform_abi/native_platform.h"
 #include "platform_abi/platform.h"
 
@@ -28,7 +31,11 @@ constexpr int kCefApiVersion = 15000;
 // Returns CEF's exit code when this process is a CEF sub-process.
 std::optional<int> run_as_cef_subprocess(int argc, char** argv) {
     cef_main_args_t args{argc, argv};
-    const int code = cef_execute_process(&args, nullptr, nullptr);
+    cef_app_t* app = cef::make_app();
+    app->base.add_ref(&app->base);  // the reference CEF takes over
+    const int code = cef_execute_process(&args, app, nullptr);
+    // The browser process initializes CEF later with a fresh handler.
+    app->base.release(&app->base);
     return code >= 0 ? std::optional<int>(code) : std::nullopt;
 }
 
@@ -104,8 +111,15 @@ int start(int argc, char** argv) {
         fatal("could not set MPV_HOME");
     }
 
-    CRV_ERROR("Main", "The player is not wired into start-up yet; exiting");
-    return 1;
+    const PlayerStartup player = start_player(resolved);
+    if (player == PlayerStartup::Failed) {
+        return 1;
+    }
+    if (player == PlayerStartup::Ready) {
+        CRV_INFO("Main", "The browser is not wired into start-up yet; exiting");
+    }
+    mpv::destroy_player();
+    return 0;
 }
 
 }  // namespace crv::app

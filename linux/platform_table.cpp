@@ -3,6 +3,7 @@
 #include "linux/console_handler.h"
 #include "linux/player_window_x11.h"
 #include "linux/single_instance.h"
+#include "linux/window_state.h"
 #include "linux/x11_display.h"
 #include "platform_abi/native_platform.h"
 #include "platform_abi/placement.h"
@@ -41,8 +42,6 @@ const pa::MenuRunner kMenuRunner{
 };
 
 const pa::MediaSession kMediaSession{[] {}, [] {}};
-
-pa::WindowStateSnapshot empty_window_state() { return {}; }
 
 }  // namespace
 
@@ -93,7 +92,7 @@ PlatformTable native_platform_table() {
     // libmpv places its window from the geometry option; nothing else to do.
     t.placement_hint = [](const InitialPlacement&) {};
     t.window_position = [] { return std::optional<WindowPosition>(); };
-    t.window_state_source = [] { return static_cast<WindowStateProvider>(lp::empty_window_state); };
+    t.window_state_source = [] { return static_cast<WindowStateProvider>(lp::window_state_snapshot); };
     t.player_geometry = [](const InitialPlacement& placement) {
         return std::optional<std::string>(format_player_geometry(placement));
     };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -41,7 +42,7 @@ void drain(int out_fd, int err_fd, ProcessResult& result) {
 }  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::map<std::string, std::optional<std::string>>& environment) {
+                          const Environment& environment, const std::function<void(pid_t)>& on_started) {
     int out_pipe[2];
     int err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -71,8 +72,15 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    std::thread observer;
+    if (on_started) {
+        observer = std::thread(on_started, child);
+    }
     ProcessResult result;
     drain(out_pipe[0], err_pipe[0], result);
+    if (observer.joinable()) {
+        observer.join();
+    }
     int status = 0;
     waitpid(child, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -2,6 +2,9 @@
 // environment, and captures what it printed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,8 +18,13 @@ struct ProcessResult {
     std::string standard_error;
 };
 
+using Environment = std::map<std::string, std::optional<std::string>>;
+
 // `environment` replaces the variables it names; a nullopt value removes one.
+// `on_started` runs on another thread with the child's id while it runs, e.g.
+// to signal it.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::map<std::string, std::optional<std::string>>& environment = {});
+                          const Environment& environment = {},
+                          const std::function<void(pid_t)>& on_started = {});
 
 }  // namespace crv::testing
