@@ -22,6 +22,27 @@ typedef enum {
     PET_POPUP,
 } cef_paint_element_type_t;
 
+typedef enum {
+    KEYEVENT_RAWKEYDOWN = 0,
+    KEYEVENT_KEYDOWN,
+    KEYEVENT_KEYUP,
+    KEYEVENT_CHAR,
+} cef_key_event_type_t;
+
+typedef struct _cef_key_event_t {
+    size_t size;
+    cef_key_event_type_t type;
+    uint32_t modifiers;  // cef_event_flags_t
+    int windows_key_code;
+    int native_key_code;
+    int is_system_key;
+    char16 character;
+    char16 unmodified_character;
+    int focus_on_editable_field;
+} cef_key_event_t;
+
+struct _cef_v8_context_t;
+
 typedef struct _cef_frame_t {
     cef_base_ref_counted_t base;
     int (*is_valid)(struct _cef_frame_t* self);
@@ -44,6 +65,8 @@ typedef struct _cef_browser_t {
     int (*get_identifier)(struct _cef_browser_t* self);  // 1, 2, ... per process
     int (*is_same)(struct _cef_browser_t* self, struct _cef_browser_t* that);
     cef_frame_t* (*get_main_frame)(struct _cef_browser_t* self);
+    // The frame that has keyboard focus, or NULL when none has.
+    cef_frame_t* (*get_focused_frame)(struct _cef_browser_t* self);
 } cef_browser_t;
 
 typedef struct _cef_browser_host_t {
@@ -61,6 +84,9 @@ typedef struct _cef_browser_host_t {
     void (*send_external_begin_frame)(struct _cef_browser_host_t* self);
     int (*get_windowless_frame_rate)(struct _cef_browser_host_t* self);
     void (*set_windowless_frame_rate)(struct _cef_browser_host_t* self, int frame_rate);
+    // A key as if typed into the focused frame (an open `<select>` popup
+    // receives it first).
+    void (*send_key_event)(struct _cef_browser_host_t* self, const cef_key_event_t* event);
 } cef_browser_host_t;
 
 typedef struct _cef_window_info_t {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cef_browser.h"
+#include "cef_context_menu.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -95,7 +96,9 @@ typedef struct _cef_render_handler_t {
                           cef_rect_t* rect);
     int (*get_screen_info)(struct _cef_render_handler_t* self, cef_browser_t* browser,
                            cef_screen_info_t* screen_info);
+    // A `<select>` popup opens (1) or closes (0); its paints are PET_POPUP.
     void (*on_popup_show)(struct _cef_render_handler_t* self, cef_browser_t* browser, int show);
+    // The open popup's rectangle in view coordinates.
     void (*on_popup_size)(struct _cef_render_handler_t* self, cef_browser_t* browser,
                           const cef_rect_t* rect);
     // `buffer` is premultiplied BGRA, `width` × `height` pixels, valid during the call.
@@ -114,8 +117,7 @@ typedef struct _cef_render_handler_t {
                           void* drag_data, int allowed_ops, int x, int y);
 } cef_render_handler_t;
 
-// Filled in by the menus and popups work; the runtime never asks for it yet.
-typedef struct _cef_context_menu_handler_t cef_context_menu_handler_t;
+// Filled in with the paste shortcut; the runtime never asks for it yet.
 typedef struct _cef_keyboard_handler_t cef_keyboard_handler_t;
 
 typedef struct _cef_client_t {

@@ -84,6 +84,40 @@ void send_from_renderer(int id, const std::string& name, const std::vector<std::
 // handler left unhandled (returned 0), by name.
 std::vector<std::string> unhandled_renderer_messages(int id);
 
+// Context menus. `open_context_menu` is a right click at (x, y) on a page
+// whose engine menu is `model`: the handler edits the model, then runs the
+// menu itself or leaves it to the engine. The record shows what happened.
+struct MenuEntry {
+    int command_id = 0;
+    std::string label;
+    cef_menu_item_type_t type = MENUITEMTYPE_COMMAND;
+    bool enabled = true;
+
+    static MenuEntry separator() { return {MENU_ID_SEPARATOR, "", MENUITEMTYPE_SEPARATOR, false}; }
+    bool operator==(const MenuEntry&) const = default;
+};
+struct ContextMenuRecord {
+    int x = 0;
+    int y = 0;
+    std::vector<MenuEntry> model;  // as `on_before_context_menu` left it
+    bool run_by_program = false;   // `run_context_menu` returned 1
+    // "" while the program's menu is open; "cont(id,flags)" or "cancel" once
+    // the callback ended it; "engine menu" when the engine showed its own.
+    std::string outcome;
+    // What followed: "on_context_menu_command(id)=result", "engine ran(id)",
+    // "on_context_menu_dismissed".
+    std::vector<std::string> events;
+};
+void open_context_menu(int id, int x, int y, std::vector<MenuEntry> model);
+std::vector<ContextMenuRecord> context_menus(int id);
+
+// A `<select>` popup: `show_popup` opens (true) or closes (false) it,
+// `resize_popup` gives its rectangle; paint it with `paint` or
+// `accelerated_paint` and PET_POPUP. Keys the program sends to the host are
+// in the record's `host_calls` ("send_key_event(type,code,modifiers)").
+void show_popup(int id, bool show);
+void resize_popup(int id, cef_rect_t rect);
+
 // Serves `url` through the registered scheme handler factories on TID_IO,
 // reading the body `buffer_size` bytes at a time.
 struct FetchResult {

@@ -167,6 +167,12 @@ public:
             st(s)->record.frame_rate = applied;
             st(s)->record.host_calls.push_back(fmt::format("set_windowless_frame_rate({})", rate));
         };
+        api.send_key_event = [](cef_browser_host_t* s, const cef_key_event_t* event) {
+            if (event != nullptr) {
+                note(st(s), fmt::format("send_key_event({},{},{})", static_cast<int>(event->type),
+                                        event->windows_key_code, event->modifiers));
+            }
+        };
     }
 
 private:
@@ -190,6 +196,10 @@ public:
             return same;
         };
         api.get_main_frame = [](cef_browser_t* s) {
+            return make_frame(of(s)->m_state, of(s)->m_side);
+        };
+        // The sim's pages are one frame, which always has the focus.
+        api.get_focused_frame = [](cef_browser_t* s) {
             return make_frame(of(s)->m_state, of(s)->m_side);
         };
     }

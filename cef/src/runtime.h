@@ -5,6 +5,7 @@
 // while calling into the program.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@ struct BrowserState {
     cef_cpp::Ref<cef_client_t> client;      // released when the browser closes
     cef_sim::BrowserRecord record;
     std::vector<std::string> unhandled_renderer_messages;
+    std::vector<cef_sim::ContextMenuRecord> context_menus;
     bool close_started = false;
 
     explicit BrowserState(int browser_id) : id(browser_id) { record.id = browser_id; }
@@ -91,6 +93,10 @@ cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t si
 
 // Runs on TID_UI: the close of a browser, asked by the program or the page.
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force);
+
+// Sim control: runs `event` on TID_UI with the browser's state, if the
+// browser has been created and is still open then.
+void post_ui_event(int id, std::function<void(const std::shared_ptr<BrowserState>&)> event);
 
 // The client handler of a browser, or an empty reference.
 template <typename Handler>

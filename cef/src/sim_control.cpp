@@ -18,10 +18,21 @@ using StatePtr = std::shared_ptr<BrowserState>;
 
 constexpr auto kIdleLimit = std::chrono::seconds(20);
 
-// Runs `event` on TID_UI with the browser's state, if the browser is open.
 template <typename Event>
 void on_ui(int id, Event event) {
-    StatePtr state = Runtime::the().find_browser(id);
+    cef_runtime::post_ui_event(id, std::move(event));
+}
+
+cef_browser_t* browser_of(const StatePtr& state) { return make_browser(state, PID_BROWSER); }
+
+}  // namespace
+
+}  // namespace cef_sim
+
+namespace cef_runtime {
+
+void post_ui_event(int id, std::function<void(const std::shared_ptr<BrowserState>&)> event) {
+    std::shared_ptr<BrowserState> state = Runtime::the().find_browser(id);
     if (state == nullptr) {
         return;
     }
@@ -36,9 +47,9 @@ void on_ui(int id, Event event) {
     });
 }
 
-cef_browser_t* browser_of(const StatePtr& state) { return make_browser(state, PID_BROWSER); }
+}  // namespace cef_runtime
 
-}  // namespace
+namespace cef_sim {
 
 bool wait_idle() { return cef_runtime::IdleTracker::the().wait_idle(kIdleLimit); }
 
@@ -180,6 +191,24 @@ void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_re
             info.format = format;
             render->on_accelerated_paint(render.get(), browser_of(state), type, dirty.size(),
                                          dirty.data(), &info);
+        }
+    });
+}
+
+void show_popup(int id, bool show) {
+    on_ui(id, [show](const StatePtr& state) {
+        auto render = client_handler(state, &cef_client_t::get_render_handler);
+        if (render && render->on_popup_show != nullptr) {
+            render->on_popup_show(render.get(), browser_of(state), show ? 1 : 0);
+        }
+    });
+}
+
+void resize_popup(int id, cef_rect_t rect) {
+    on_ui(id, [rect](const StatePtr& state) {
+        auto render = client_handler(state, &cef_client_t::get_render_handler);
+        if (render && render->on_popup_size != nullptr) {
+            render->on_popup_size(render.get(), browser_of(state), &rect);
         }
     });
 }
