@@ -1,4 +1,5 @@
 #include "base/atomic_file.h"
+#include "base/posix_write.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,23 +28,6 @@ SplitPath split_path(const std::string& path) {
         return {"", path};
     }
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (written == 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Makes the rename itself durable. A directory that cannot be opened or
@@ -99,7 +83,8 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, Exis
         return false;
     }
 
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    std::size_t written = 0;
+    bool ok = write_all_to_descriptor(fd, bytes, written) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && move_into_place(temporary, path, existing);
     if (ok) {

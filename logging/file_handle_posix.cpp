@@ -1,9 +1,9 @@
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
 
+#include "base/posix_write.h"
 #include "logging/file_handle.h"
 
 namespace crv::logging {
@@ -37,18 +37,7 @@ void FileHandle::close() {
 }
 
 bool write_all(NativeHandle handle, std::string_view bytes, std::size_t& written) {
-    written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(static_cast<int>(handle), bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    return true;
+    return write_all_to_descriptor(static_cast<int>(handle), bytes, written);
 }
 
 }  // namespace crv::logging
