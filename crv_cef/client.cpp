@@ -141,6 +141,17 @@ public:
             info->available_rect = info->rect;
             return 1;
         };
+        api.on_popup_show = [](cef_render_handler_t* self, cef_browser_t* browser, int show) {
+            cef_cpp::release(browser);
+            layer_of(self)->on_popup_show(show != 0);
+        };
+        api.on_popup_size = [](cef_render_handler_t* self, cef_browser_t* browser,
+                               const cef_rect_t* rect) {
+            cef_cpp::release(browser);
+            if (rect != nullptr) {
+                layer_of(self)->on_popup_size(*rect);
+            }
+        };
         api.on_paint = [](cef_render_handler_t* self, cef_browser_t* browser,
                           cef_paint_element_type_t type, size_t count, const cef_rect_t* rects,
                           const void* buffer, int width, int height) {

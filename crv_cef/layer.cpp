@@ -398,6 +398,29 @@ void CefLayer::on_load_end(bool main_frame_loaded) {
     }
 }
 
+void CefLayer::on_popup_show(bool show) {
+    m_popup.set_shown(show);
+    if (!show) {
+        hide_popup();
+    }
+}
+
+void CefLayer::on_popup_size(const cef_rect_t& rect) { m_popup.set_rect(rect); }
+
+void CefLayer::dismiss_popup() {
+    if (m_popup.dismiss()) {
+        hide_popup();
+    }
+}
+
+void CefLayer::hide_popup() {
+    // The popup record's lock is already released: it is never held with the surface's.
+    const auto handle = surface();
+    if (handle && m_popup_host != nullptr) {
+        m_popup_host->hide_popup(*handle);
+    }
+}
+
 bool CefLayer::dispatch_page_message(const std::string& message_name,
                                      cef_list_value_t* arguments, cef_browser_t* sender) {
     std::lock_guard lock(m_page_handler_mutex);

@@ -20,6 +20,7 @@
 #include "cef/include/cef_client.h"
 #include "cef/include/cef_cpp.h"
 #include "crv_cef/paint_state.h"
+#include "crv_cef/popup_state.h"
 #include "crv_cef/slot_map.h"
 #include "crv_cef/waitable_flag.h"
 #include "platform_abi/platform.h"
@@ -101,6 +102,7 @@ public:
     };
     Sizes sizes() const;
     PaintState& paint_state() { return m_paint; }
+    const PopupState& popup_state() const { return m_popup; }
     LayerRegistry& registry() const { return m_registry; }
     const platform_abi::PopupHost* popup_host() const { return m_popup_host; }
 
@@ -108,6 +110,12 @@ public:
     void on_after_created(cef_browser_t* browser);
     void on_before_close();
     void on_load_end(bool main_frame);
+    void on_popup_show(bool show);
+    void on_popup_size(const cef_rect_t& rect);
+
+    // Closes an open `<select>` popup on our side when the layer loses the
+    // front (CEF's popup is not told); nothing when none is shown.
+    void dismiss_popup();
     // The notification a deferred resize task performs.
     void notify_resized_deferred();
     // The frame-rate task: `rate` becomes the layer's rate.
@@ -119,11 +127,13 @@ public:
 private:
     void notify_resized(const cef_cpp::Ref<cef_browser_host_t>& browser_host);
     void close_with(bool force);
+    void hide_popup();
 
     LayerRegistry& m_registry;
     const platform_abi::PopupHost* const m_popup_host;   // immutable
     const platform_abi::MenuRunner* const m_menu_runner;  // immutable
     PaintState m_paint;                                   // guards itself
+    PopupState m_popup;                                   // guards itself
 
     mutable std::mutex m_name_mutex;  // guards m_name
     std::string m_name;

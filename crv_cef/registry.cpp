@@ -103,6 +103,7 @@ void LayerRegistry::bring_to_front(const LayerPtr& layer) {
     }
     if (previous) {
         focus(previous, false);
+        previous->dismiss_popup();
     }
     focus(layer, true);
 }
@@ -205,10 +206,8 @@ void LayerRegistry::auto_remove(const LayerPtr& layer) {
     if (cursor) {
         platform().set_cursor(*cursor);
     }
+    layer->dismiss_popup();
     if (const auto surface = layer->take_surface()) {
-        if (const platform_abi::PopupHost* popups = layer->popup_host()) {
-            popups->hide_popup(*surface);
-        }
         platform().destroy_layer(*surface);
     }
     restack(order);

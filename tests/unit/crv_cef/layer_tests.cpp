@@ -127,7 +127,56 @@ TEST_F(Layers, FocusAndCursorFollowTheTopLayer) {
     EXPECT_EQ(calls_matching(cef_sim::browser(web_id)->host_calls, "set_focus").back(),
               "set_focus(1)");
     const Lines layer_calls = FakePlatform::the().layer_calls();
-    EXPECT_EQ(Lines(layer_calls.end() - 3, layer_calls.end()),
+    EXPECT_EQ(Lines(layer_calls.end() - 2, layer_calls.end()),
+              (Lines{"destroy_layer 2", "restack_layers 1"}));  // no popup was open
+}
+
+TEST_F(Layers, SelectPopupsCloseWithCefOrWhenTheirLayerLosesTheFront) {
+    start(PaintMode::Software);
+    const LayerPtr web = open_layer("web");
+    const LayerPtr overlay = open_layer("overlay", "app://resources/overlay.html");
+    const int web_id = browser_id(web);
+    m_registry->bring_to_front(web);
+    cef_sim::show_popup(web_id, true);
+    cef_sim::resize_popup(web_id, {10, 20, 100, 60});
+    cef_sim::paint(web_id, PET_POPUP, {{0, 0, 100, 60}}, 100, 60);
+    settle();
+    EXPECT_TRUE(web->popup_state().shown());
+    ASSERT_TRUE(web->popup_state().rect());
+    EXPECT_EQ(web->popup_state().rect()->height, 60);
+    EXPECT_EQ(FakePlatform::the().layer_calls().back(), "present_popup_pixels 1 100x60");
+
+    // The overlay comes to front: the web layer loses focus, then its popup;
+    // the rectangle stays for CEF's next paint.
+    const std::size_t before = FakePlatform::the().layer_calls().size();
+    m_registry->bring_to_front(overlay);
+    settle();
+    EXPECT_FALSE(web->popup_state().shown());
+    EXPECT_TRUE(web->popup_state().rect());
+    EXPECT_EQ(calls_matching(host_calls(web), "set_focus").back(), "set_focus(0)");
+    Lines calls = FakePlatform::the().layer_calls();
+    EXPECT_EQ(Lines(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
+              Lines{"hide_popup 1"});
+    m_registry->bring_to_front(web);  // the overlay has no popup: nothing to hide
+    settle();
+    EXPECT_EQ(FakePlatform::the().layer_calls().size(), before + 1);
+
+    // CEF closes a popup it opened; a new popup's rectangle is unknown until sized.
+    cef_sim::show_popup(web_id, true);
+    settle();
+    EXPECT_FALSE(web->popup_state().rect());
+    cef_sim::show_popup(web_id, false);
+    settle();
+    EXPECT_FALSE(web->popup_state().shown());
+    EXPECT_EQ(FakePlatform::the().layer_calls().back(), "hide_popup 1");
+
+    // A layer that closes with its popup open hides it before its surface goes.
+    cef_sim::show_popup(browser_id(overlay), true);
+    settle();
+    overlay->close();
+    settle();
+    calls = FakePlatform::the().layer_calls();
+    EXPECT_EQ(Lines(calls.end() - 3, calls.end()),
               (Lines{"hide_popup 2", "destroy_layer 2", "restack_layers 1"}));
 }
 
