@@ -13,6 +13,7 @@
 #include "cef_browser.h"
 #include "cef_command_line.h"
 #include "cef_scheme.h"
+#include "cef_v8.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -27,8 +28,7 @@ typedef struct _cef_main_args_t {
 typedef struct _cef_resource_bundle_handler_t cef_resource_bundle_handler_t;
 typedef struct _cef_preference_registrar_t cef_preference_registrar_t;
 typedef struct _cef_request_context_handler_t cef_request_context_handler_t;
-// Script contexts and values of the renderer; filled in with the page bindings.
-typedef struct _cef_v8_context_t cef_v8_context_t;
+// Script errors and stacks; this API never reports them.
 typedef struct _cef_v8_exception_t cef_v8_exception_t;
 typedef struct _cef_v8_stack_trace_t cef_v8_stack_trace_t;
 typedef struct _cef_domnode_t cef_domnode_t;

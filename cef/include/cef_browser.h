@@ -56,6 +56,9 @@ typedef struct _cef_frame_t {
     // Takes the caller's reference to `message`.
     void (*send_process_message)(struct _cef_frame_t* self, cef_process_id_t target_process,
                                  cef_process_message_t* message);
+    // TID_RENDERER: the script context of the frame's current page, or NULL
+    // before the page has one (and in the browser process).
+    struct _cef_v8_context_t* (*get_v8_context)(struct _cef_frame_t* self);
 } cef_frame_t;
 
 typedef struct _cef_browser_t {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cef_client.h"
@@ -51,6 +53,8 @@ struct BrowserRecord {
     std::vector<std::string> host_calls;  // "was_resized", "set_focus(1)", ...
     std::vector<std::string> loads;       // URLs loaded into the main frame
     std::vector<std::string> scripts;     // texts run by `execute_java_script`
+    // Texts run in sub-frames, by frame name.
+    std::map<std::string, std::vector<std::string>> frame_scripts;
     cef_rect_t view_rect{};               // from the last resize notification
     float device_scale_factor = 0.0F;
 };
@@ -117,6 +121,48 @@ std::vector<ContextMenuRecord> context_menus(int id);
 // in the record's `host_calls` ("send_key_event(type,code,modifiers)").
 void show_popup(int id, bool show);
 void resize_popup(int id, cef_rect_t rect);
+
+// Script contexts and page calls, on TID_RENDERER. A frame is named: "" is
+// the main frame, any other name a sub-frame (an iframe) of the page.
+
+// A new page in the frame: a fresh context with an empty global object is
+// reported through `on_context_created` (entered during the call); the
+// frame's previous context is released (`on_context_released`) first and
+// becomes invalid.
+void create_script_context(int id, const std::string& frame = "");
+
+struct JsUndefined {
+    bool operator==(const JsUndefined&) const = default;
+};
+using JsValue = std::variant<JsUndefined, std::nullptr_t, bool, int, double, std::string>;
+
+// A call `object.function(args...)` made by the frame's page, where `object`
+// is a dotted path from the global object ("" for a global function),
+// e.g. ("cvpNative", "playerLoad"). The sim enters the frame's context, finds
+// the function the program installed and calls it with no `this`; this
+// waits until the call has run.
+struct PageCallResult {
+    bool called = false;    // a function was found there
+    std::string result;     // the returned value, as `page_value` describes it
+    std::string exception;  // the message the call threw, if any
+};
+PageCallResult call_page_function(int id, const std::string& frame, const std::string& object,
+                                  const std::string& function, std::vector<JsValue> arguments);
+
+// The value at a dotted path from the frame's global object: "undefined",
+// "null", "true", "42", "1.5", "\"text\"", "function name", "object {a,b}"
+// (keys sorted); none when the frame has no context.
+std::optional<std::string> page_value(int id, const std::string& frame, const std::string& path);
+// `path = value` run by the page; false when refused (a read-only property,
+// or no object to hold it).
+bool assign_page_value(int id, const std::string& frame, const std::string& path, JsValue value);
+
+// Defines a page function at the dotted `path` (its holder must exist) that
+// records the calls native code makes to it; `page_function_calls` lists
+// each call's arguments as `page_value` describes them.
+void define_page_function(int id, const std::string& frame, const std::string& path);
+std::vector<std::vector<std::string>> page_function_calls(int id, const std::string& frame,
+                                                          const std::string& path);
 
 // Serves `url` through the registered scheme handler factories on TID_IO,
 // reading the body `buffer_size` bytes at a time.

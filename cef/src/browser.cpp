@@ -42,9 +42,10 @@ void query_view_on_ui(const StatePtr& state) {
 
 class Frame : public cef_cpp::RefCounted<cef_frame_t> {
 public:
-    Frame(StatePtr state, cef_process_id_t side) : m_state(std::move(state)), m_side(side) {
+    Frame(StatePtr state, cef_process_id_t side, std::string name)
+        : m_state(std::move(state)), m_side(side), m_name(std::move(name)) {
         api.is_valid = [](cef_frame_t* s) { return closed(of(s)->m_state) ? 0 : 1; };
-        api.is_main = [](cef_frame_t*) { return 1; };
+        api.is_main = [](cef_frame_t* s) { return of(s)->m_name.empty() ? 1 : 0; };
         api.get_url = [](cef_frame_t* s) {
             const StatePtr& st = of(s)->m_state;
             std::string url;
@@ -68,10 +69,31 @@ public:
         api.execute_java_script = [](cef_frame_t* s, const cef_string_t* code, const cef_string_t*,
                                      int) {
             const StatePtr& st = of(s)->m_state;
+            const std::string& frame_name = of(s)->m_name;
             std::lock_guard lock(st->mutex);
-            if (!st->record.closed) {
-                st->record.scripts.push_back(cef_cpp::to_utf8(code));
+            if (st->record.closed) {
+                return;
             }
+            if (frame_name.empty()) {
+                st->record.scripts.push_back(cef_cpp::to_utf8(code));
+            } else {
+                st->record.frame_scripts[frame_name].push_back(cef_cpp::to_utf8(code));
+            }
+        };
+        api.get_v8_context = [](cef_frame_t* s) -> cef_v8_context_t* {
+            const Frame* frame = of(s);
+            if (frame->m_side != PID_RENDERER || cef_currently_on(TID_RENDERER) == 0) {
+                return nullptr;
+            }
+            std::shared_ptr<V8ContextData> context;
+            {
+                std::lock_guard lock(frame->m_state->mutex);
+                const auto found = frame->m_state->contexts.find(frame->m_name);
+                if (found != frame->m_state->contexts.end()) {
+                    context = found->second;
+                }
+            }
+            return context ? wrap_v8_context(std::move(context)) : nullptr;
         };
         api.send_process_message = [](cef_frame_t* s, cef_process_id_t target,
                                       cef_process_message_t* message) {
@@ -125,6 +147,7 @@ private:
 
     StatePtr m_state;
     cef_process_id_t m_side;
+    std::string m_name;  // "" for the main frame
 };
 
 class Host : public cef_cpp::RefCounted<cef_browser_host_t> {
@@ -227,8 +250,9 @@ cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_
     return &cef_cpp::make<Browser>(std::move(state), side)->api;
 }
 
-cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side) {
-    return &cef_cpp::make<Frame>(std::move(state), side)->api;
+cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side,
+                        std::string frame) {
+    return &cef_cpp::make<Frame>(std::move(state), side, std::move(frame))->api;
 }
 
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {

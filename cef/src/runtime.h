@@ -19,6 +19,7 @@
 #include "cef/include/cef_cpp.h"
 #include "cef/include/cef_sim.h"
 #include "cef/src/task_runner.h"
+#include "cef/src/v8_store.h"
 #include "cef/src/value_store.h"
 
 namespace cef_runtime {
@@ -31,6 +32,11 @@ struct BrowserState {
     cef_sim::BrowserRecord record;
     std::vector<std::string> unhandled_renderer_messages;
     std::vector<cef_sim::ContextMenuRecord> context_menus;
+    // The current page context of each frame ("" is the main frame); used
+    // on TID_RENDERER only.
+    std::map<std::string, std::shared_ptr<V8ContextData>> contexts;
+    // Calls of page functions the test defined, by "frame|path" (TID_RENDERER only).
+    std::map<std::string, std::vector<std::vector<std::string>>> page_function_calls;
     bool close_started = false;
 
     explicit BrowserState(int browser_id) : id(browser_id) { record.id = browser_id; }
@@ -89,7 +95,9 @@ private:
 // Objects the runtime hands to the program.
 cef_command_line_t* make_command_line(std::vector<std::string>* record);
 cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_t side);
-cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side);
+// `frame` names a frame: "" the main frame, anything else a sub-frame.
+cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side,
+                        std::string frame = "");
 
 // Runs on TID_UI: the close of a browser, asked by the program or the page.
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force);

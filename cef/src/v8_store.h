@@ -1,0 +1,79 @@
+// The renderer's script values behind `cef_v8_value_t` and `cef_v8_context_t`.
+// Everything here lives on TID_RENDERER and is touched only there.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cef/include/cef_cpp.h"
+#include "cef/include/cef_v8.h"
+
+namespace cef_runtime {
+
+struct BrowserState;
+struct V8Object;
+
+struct V8Undefined {
+    bool operator==(const V8Undefined&) const = default;
+};
+using V8Data = std::variant<V8Undefined, std::nullptr_t, bool, double, std::u16string,
+                            std::shared_ptr<V8Object>>;
+
+struct V8Property {
+    V8Data value;
+    int attributes = V8_PROPERTY_ATTRIBUTE_NONE;
+};
+
+struct V8Object {
+    std::map<std::u16string, V8Property> properties;
+    // Functions only.
+    cef_cpp::Ref<cef_v8_handler_t> handler;
+    std::u16string function_name;
+    bool function = false;
+};
+
+// One page's context in one frame ("" is the main frame).
+struct V8ContextData {
+    std::shared_ptr<BrowserState> browser;
+    std::string frame;
+    std::shared_ptr<V8Object> global = std::make_shared<V8Object>();
+    bool valid = true;
+};
+
+// A handle over existing data (one reference for the caller).
+cef_v8_value_t* wrap_v8(V8Data data);
+cef_v8_context_t* wrap_v8_context(std::shared_ptr<V8ContextData> context);
+std::shared_ptr<V8ContextData> v8_context_data(cef_v8_context_t* context);
+// The data behind a value handle this runtime made.
+const V8Data& v8_data(cef_v8_value_t* value);
+
+// Enters a context for the lifetime of the guard.
+class EnteredContext {
+public:
+    explicit EnteredContext(std::shared_ptr<V8ContextData> context);
+    ~EnteredContext();
+    EnteredContext(const EnteredContext&) = delete;
+    EnteredContext& operator=(const EnteredContext&) = delete;
+};
+
+struct V8CallOutcome {
+    V8Data result;
+    std::optional<std::string> exception;  // the call threw this message
+};
+// Calls `function` (a function object) as the page would.
+V8CallOutcome call_v8_function(const std::shared_ptr<V8Object>& function, const V8Data& receiver,
+                               const std::vector<V8Data>& arguments);
+
+// Property write with the page's rules: false when `object` has the key
+// read-only.
+bool set_v8_property(V8Object& object, const std::u16string& key, V8Data value, int attributes);
+
+// "undefined", "null", "true", "42", "1.5", "\"text\"", "function name",
+// "object {a,b}".
+std::string describe_v8(const V8Data& data);
+
+}  // namespace cef_runtime
