@@ -1,12 +1,15 @@
 // Test control of the `sim` engine: the deterministic in-process browser
 // behind the C API. Tests drive what a real page and browser would do (load
-// results, paints, cursor changes, console lines, popups, page messages) and
-// read what the program asked of the browser.
+// results, paints, cursor changes, console lines, popups, context menus,
+// `<select>` popups, page messages, page scripts calling the bindings the
+// program installed) and read what the program asked of the browser.
 //
 // Threading: call from a test's own thread, never from a runtime thread.
 // Every "drive" function queues the event on the thread where a real browser
 // would report it (TID_UI, TID_RENDERER or TID_IO) and returns; call
-// `wait_idle` to let it and everything it caused run.
+// `wait_idle` to let it and everything it caused run. The page-script
+// functions (`call_page_function`, `page_value`, ...) instead wait for their
+// answer from TID_RENDERER; what they cause elsewhere still needs `wait_idle`.
 #pragma once
 
 #include <cstdint>

@@ -273,6 +273,21 @@ void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {
     }
     if (auto render = Runtime::the().render_process_handler()) {
         Runtime::the().post(TID_RENDERER, [render, state] {
+            // The browser's pages go first: each frame's context is released
+            // and no script of it runs again.
+            std::map<std::string, std::shared_ptr<V8ContextData>> contexts;
+            {
+                std::lock_guard lock(state->mutex);
+                contexts.swap(state->contexts);
+            }
+            for (auto& [frame, context] : contexts) {
+                if (render->on_context_released != nullptr) {
+                    render->on_context_released(render.get(), make_browser(state, PID_RENDERER),
+                                                make_frame(state, PID_RENDERER, frame),
+                                                wrap_v8_context(context));
+                }
+                context->valid = false;
+            }
             if (render->on_browser_destroyed != nullptr) {
                 render->on_browser_destroyed(render.get(), make_browser(state, PID_RENDERER));
             }

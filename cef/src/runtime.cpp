@@ -153,10 +153,19 @@ void Runtime::shutdown() {
         render_handler = std::exchange(m_render_handler, {});
         factories.swap(m_factories);
     }
-    // A browser still open at shutdown loses its client without a close.
+    // A browser still open at shutdown loses its client and its pages
+    // without a close (their objects may point back at the browser).
     for (auto& [id, state] : browsers) {
-        std::lock_guard lock(state->mutex);
-        state->client = {};
+        std::map<std::string, std::shared_ptr<V8ContextData>> contexts;
+        {
+            std::lock_guard lock(state->mutex);
+            state->client = {};
+            contexts.swap(state->contexts);
+        }
+        for (auto& entry : contexts) {
+            entry.second->global->properties.clear();
+            entry.second->valid = false;
+        }
     }
 }
 

@@ -317,6 +317,18 @@ TEST_F(Scripts, NativeCodeCallsPageFunctionsAndNewPagesGetFreshContexts) {
     }
     EXPECT_EQ(cef_sim::page_value(m_id, "", "pageState"), "undefined");
     EXPECT_EQ(cef_sim::page_value(m_id, "", "cvpNative.echo"), "function echo");
+
+    // A closed browser's pages are gone with it.
+    {
+        std::lock_guard lock(g_mutex);
+        const auto host = Ref<cef_browser_host_t>::adopt(g_browser->get_host(g_browser.get()));
+        host->close_browser(host.get(), 1);
+    }
+    ASSERT_TRUE(cef_sim::wait_idle());
+    EXPECT_FALSE(cef_sim::page_value(m_id, "", "cvpNative"));
+    EXPECT_FALSE(cef_sim::call_page_function(m_id, "", "cvpNative", "echo", {1}).called);
+    std::lock_guard lock(g_mutex);
+    EXPECT_EQ(g_released->is_valid(g_released.get()), 0);
 }
 
 TEST_F(Scripts, ValuesConvertAndExistOnlyOnTheRendererThread) {
