@@ -5,7 +5,7 @@
 
 #include "app/initial_placement.h"
 #include "app/quit_request.h"
-#include "app/version_output.h"
+#include "base/app_version.h"
 #include "config/settings.h"
 #include "logging/logging.h"
 #include "mpv/mpv.h"

@@ -8,6 +8,7 @@
 #include "app/player_startup.h"
 #include "app/quit_request.h"
 #include "app/version_output.h"
+#include "base/app_version.h"
 #include "base/environment.h"
 #include "base/fatal.h"
 #include "cef/include/cef_app.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/app_version.h"
 #include "crv_cef/version.h"
 
 namespace crv::app {

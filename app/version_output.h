@@ -4,8 +4,6 @@
 
 namespace crv::app {
 
-inline constexpr const char* kAppVersion = "0.1.0-dev+e9df081";
-
 // Prints the block on standard output and returns the exit code (0).
 int print_version();
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "base/app_version.h"
 #include "cef/include/cef_browser.h"
 #include "cef/include/cef_cpp.h"
 #include "config/paths.h"
@@ -18,7 +19,6 @@ namespace crv::cef {
 namespace {
 
 // The full version the about panel shows (the build's own, with its commit).
-constexpr std::string_view kAppFullVersion = "0.1.0-dev+e9df081";
 constexpr std::string_view kResourcesPrefix = "resources/";
 
 std::string absolute(const std::string& path) {
@@ -121,7 +121,7 @@ public:
 
 std::string about_data_json() {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
-    data["app"] = kAppFullVersion;
+    data["app"] = kAppVersion;
     if (const auto cef_version = cef_version_text_if_available()) {
         data["cef"] = *cef_version;
     } else {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/app_version.h"
+
 namespace crv::cef {
 
 namespace {
@@ -50,7 +52,7 @@ std::string fill_placeholders(std::string text, const PlaceholderValues& values)
     options += "]";
     replace_all(text, "__SERVER_URL__", escape_single_quoted(values.server_url));
     replace_all(text, "__SETTINGS_JSON__", escape_single_quoted(values.settings_json));
-    replace_all(text, "__APP_VERSION__", kAppVersion);
+    replace_all(text, "__APP_VERSION__", kAppProductVersion);
     replace_all(text, "__WINDOW_DECORATION_OPTIONS__", options);
     if (values.device_profile_json) {
         replace_all(text, "__DEVICE_PROFILE_JSON__", *values.device_profile_json);

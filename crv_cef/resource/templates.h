@@ -9,8 +9,6 @@
 
 namespace crv::cef {
 
-inline constexpr std::string_view kAppVersion = "0.1.0-dev";
-
 // Escapes text as the content of a single-quoted script string: backslash,
 // single quote and the line terminators (CR, LF, U+2028, U+2029).
 std::string escape_single_quoted(std::string_view text);
