@@ -28,7 +28,7 @@ struct LayerSpec {
     bool operator==(const LayerSpec&) const = default;
 };
 
-// What the spec of a layer depends on besides its kind.
+// What a layer's LayerSpec depends on besides its kind.
 struct LayerSpecInputs {
     bool has_menu_provider = true;
     std::optional<std::uint32_t> in_page_menu_scripts;
