@@ -38,6 +38,9 @@ typedef struct _cef_request_t {
     cef_base_ref_counted_t base;
     cef_string_userfree_t (*get_url)(struct _cef_request_t* self);
     cef_string_userfree_t (*get_method)(struct _cef_request_t* self);
+    // Set before the request is started; NULL on requests a scheme handler receives.
+    void (*set_url)(struct _cef_request_t* self, const cef_string_t* url);
+    void (*set_method)(struct _cef_request_t* self, const cef_string_t* method);
 } cef_request_t;
 
 typedef struct _cef_response_t {
@@ -50,6 +53,8 @@ typedef struct _cef_response_t {
     void (*set_mime_type)(struct _cef_response_t* self, const cef_string_t* mime_type);
     cef_string_userfree_t (*get_charset)(struct _cef_response_t* self);
     void (*set_charset)(struct _cef_response_t* self, const cef_string_t* charset);
+    // The URL that answered, after redirects (URL requests only; NULL otherwise).
+    cef_string_userfree_t (*get_url)(struct _cef_response_t* self);
 } cef_response_t;
 
 // Continues a request whose handler answered later; unused by immediate handlers.
