@@ -138,12 +138,13 @@ void start_manager(cef::LayerRegistry& registry) {
     ManagerMailbox& mailbox = process_mailbox();
     // Codes posted from now on wait in the mailbox for the thread.
     install_post_code_action([&mailbox](ManagerCode code) { mailbox.post(code); });
+    auto manager = std::make_unique<Manager>(registry, mailbox, quit_requested);
     {
         std::lock_guard lock(process.manager_mutex);
         if (process.manager) {
             fatal("start_manager called twice");
         }
-        process.manager = std::make_unique<Manager>(registry, mailbox, quit_requested);
+        process.manager = std::move(manager);
     }
     install_wake_action([&mailbox] { mailbox.wake(); });
 }
