@@ -158,6 +158,13 @@ inline std::string to_utf8(const cef_string_t* value) {
     return text;
 }
 
+// A string for the caller of a slot that returns `cef_string_userfree_t`.
+inline cef_string_userfree_t make_userfree(std::string_view utf8) {
+    cef_string_userfree_t out = cef_string_userfree_alloc();
+    cef_string_utf8_to_utf16(utf8.data(), utf8.size(), out);
+    return out;
+}
+
 // Converts and frees a string returned by the API.
 inline std::string take_utf8(cef_string_userfree_t value) {
     std::string text = to_utf8(value);

@@ -8,17 +8,15 @@ namespace cef_runtime {
 
 namespace {
 
-cef_string_userfree_t userfree(const std::string& text) {
-    cef_string_userfree_t out = cef_string_userfree_alloc();
-    cef_string_utf8_to_utf16(text.data(), text.size(), out);
-    return out;
-}
+using cef_cpp::make_userfree;
 
 class Request : public cef_cpp::RefCounted<cef_request_t> {
 public:
     explicit Request(std::string url) : m_url(std::move(url)) {
-        api.get_url = [](cef_request_t* s) { return userfree(cef_cpp::self<Request>(s)->m_url); };
-        api.get_method = [](cef_request_t*) { return userfree("GET"); };
+        api.get_url = [](cef_request_t* s) {
+            return make_userfree(cef_cpp::self<Request>(s)->m_url);
+        };
+        api.get_method = [](cef_request_t*) { return make_userfree("GET"); };
     }
 
 private:
@@ -30,15 +28,15 @@ public:
     Response() {
         api.get_status = [](cef_response_t* s) { return of(s)->m_status; };
         api.set_status = [](cef_response_t* s, int status) { of(s)->m_status = status; };
-        api.get_status_text = [](cef_response_t* s) { return userfree(of(s)->m_status_text); };
+        api.get_status_text = [](cef_response_t* s) { return make_userfree(of(s)->m_status_text); };
         api.set_status_text = [](cef_response_t* s, const cef_string_t* text) {
             of(s)->m_status_text = cef_cpp::to_utf8(text);
         };
-        api.get_mime_type = [](cef_response_t* s) { return userfree(of(s)->m_mime_type); };
+        api.get_mime_type = [](cef_response_t* s) { return make_userfree(of(s)->m_mime_type); };
         api.set_mime_type = [](cef_response_t* s, const cef_string_t* text) {
             of(s)->m_mime_type = cef_cpp::to_utf8(text);
         };
-        api.get_charset = [](cef_response_t* s) { return userfree(of(s)->m_charset); };
+        api.get_charset = [](cef_response_t* s) { return make_userfree(of(s)->m_charset); };
         api.set_charset = [](cef_response_t* s, const cef_string_t* text) {
             of(s)->m_charset = cef_cpp::to_utf8(text);
         };

@@ -21,17 +21,13 @@ namespace cef_runtime {
 
 namespace {
 
-cef_string_userfree_t userfree(const std::string& text) {
-    cef_string_userfree_t out = cef_string_userfree_alloc();
-    cef_string_utf8_to_utf16(text.data(), text.size(), out);
-    return out;
-}
+using cef_cpp::make_userfree;
 
 class MutableRequest : public cef_cpp::RefCounted<cef_request_t> {
 public:
     MutableRequest() {
-        api.get_url = [](cef_request_t* s) { return userfree(of(s)->get().first); };
-        api.get_method = [](cef_request_t* s) { return userfree(of(s)->get().second); };
+        api.get_url = [](cef_request_t* s) { return make_userfree(of(s)->get().first); };
+        api.get_method = [](cef_request_t* s) { return make_userfree(of(s)->get().second); };
         api.set_url = [](cef_request_t* s, const cef_string_t* url) {
             std::lock_guard lock(of(s)->m_mutex);
             of(s)->m_url = cef_cpp::to_utf8(url);
@@ -60,10 +56,10 @@ class UrlResponse : public cef_cpp::RefCounted<cef_response_t> {
 public:
     UrlResponse(int status, std::string url) : m_status(status), m_url(std::move(url)) {
         api.get_status = [](cef_response_t* s) { return of(s)->m_status; };
-        api.get_status_text = [](cef_response_t*) { return userfree(""); };
-        api.get_mime_type = [](cef_response_t*) { return userfree(""); };
-        api.get_charset = [](cef_response_t*) { return userfree(""); };
-        api.get_url = [](cef_response_t* s) { return userfree(of(s)->m_url); };
+        api.get_status_text = [](cef_response_t*) { return make_userfree(""); };
+        api.get_mime_type = [](cef_response_t*) { return make_userfree(""); };
+        api.get_charset = [](cef_response_t*) { return make_userfree(""); };
+        api.get_url = [](cef_response_t* s) { return make_userfree(of(s)->m_url); };
     }
 
 private:
