@@ -25,7 +25,7 @@ public:
 
     WaitStep step() {
         mpv_handle* handle = mpv::player_handle();
-        if (handle == nullptr || quit_requested()) {
+        if (handle == nullptr) {
             m_abandoned = true;
             return WaitStep::Stop;
         }
@@ -39,6 +39,12 @@ public:
             }
         }
         if (window_is_ready()) {
+            return WaitStep::Stop;
+        }
+        // Looked at only after draining, which may have swallowed the wake-up
+        // of a quit request: the flag is set before that wake-up.
+        if (quit_requested()) {
+            m_abandoned = true;
             return WaitStep::Stop;
         }
         const mpv_event* event = mpv_wait_event(handle, -1);
