@@ -12,25 +12,12 @@
 #include "cef/include/cef_cpp.h"
 #include "cef/include/cef_sim.h"
 #include "cef/include/cef_task.h"
+#include "tests/support/line_journal.h"
 
 namespace cef_test {
 
 // Lines appended from any runtime thread.
-class Journal {
-public:
-    void add(std::string line) {
-        std::lock_guard lock(m_mutex);
-        m_lines.push_back(std::move(line));
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    mutable std::mutex m_mutex;  // guards m_lines
-    std::vector<std::string> m_lines;
-};
+using Journal = crv::testing::LineJournal;
 
 Journal& journal();
 

@@ -9,28 +9,14 @@
 
 #include "media_fixture.h"
 #include "mpv/coordinator.h"
+#include "tests/support/line_journal.h"
 
 namespace crv::mpv {
 namespace {
 
 using testing::wait_until;
 
-class Recorder {
-public:
-    void add(std::string line) {
-        std::lock_guard lock(m_mutex);
-        m_lines.push_back(std::move(line));
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    std::size_t size() const { return lines().size(); }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using Recorder = crv::testing::LineJournal;
 
 TEST(Coordinator, DeliversEachBatchToTheListsInOrder) {
     auto coordinator = Coordinator::create();
