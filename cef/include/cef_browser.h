@@ -41,6 +41,19 @@ typedef struct _cef_key_event_t {
     int focus_on_editable_field;
 } cef_key_event_t;
 
+typedef enum {
+    MBT_LEFT = 0,
+    MBT_MIDDLE,
+    MBT_RIGHT,
+} cef_mouse_button_type_t;
+
+// A pointer position in view coordinates with `cef_event_flags_t` modifiers.
+typedef struct _cef_mouse_event_t {
+    int x;
+    int y;
+    uint32_t modifiers;
+} cef_mouse_event_t;
+
 struct _cef_v8_context_t;
 
 typedef struct _cef_frame_t {
@@ -70,6 +83,8 @@ typedef struct _cef_browser_t {
     cef_frame_t* (*get_main_frame)(struct _cef_browser_t* self);
     // The frame that has keyboard focus, or NULL when none has.
     cef_frame_t* (*get_focused_frame)(struct _cef_browser_t* self);
+    void (*go_back)(struct _cef_browser_t* self);
+    void (*go_forward)(struct _cef_browser_t* self);
 } cef_browser_t;
 
 typedef struct _cef_browser_host_t {
@@ -90,6 +105,13 @@ typedef struct _cef_browser_host_t {
     // A key as if typed into the focused frame (an open `<select>` popup
     // receives it first).
     void (*send_key_event)(struct _cef_browser_host_t* self, const cef_key_event_t* event);
+    void (*send_mouse_click_event)(struct _cef_browser_host_t* self,
+                                   const cef_mouse_event_t* event, cef_mouse_button_type_t type,
+                                   int mouse_up, int click_count);
+    void (*send_mouse_move_event)(struct _cef_browser_host_t* self,
+                                  const cef_mouse_event_t* event, int mouse_leave);
+    void (*send_mouse_wheel_event)(struct _cef_browser_host_t* self,
+                                   const cef_mouse_event_t* event, int delta_x, int delta_y);
 } cef_browser_host_t;
 
 typedef struct _cef_window_info_t {

@@ -196,6 +196,29 @@ public:
                                         event->windows_key_code, event->modifiers));
             }
         };
+        api.send_mouse_click_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
+                                        cef_mouse_button_type_t type, int mouse_up,
+                                        int click_count) {
+            if (event != nullptr) {
+                note(st(s), fmt::format("send_mouse_click_event({},{},{},{},{},{})", event->x,
+                                        event->y, event->modifiers, static_cast<int>(type),
+                                        mouse_up, click_count));
+            }
+        };
+        api.send_mouse_move_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
+                                       int mouse_leave) {
+            if (event != nullptr) {
+                note(st(s), fmt::format("send_mouse_move_event({},{},{},{})", event->x, event->y,
+                                        event->modifiers, mouse_leave));
+            }
+        };
+        api.send_mouse_wheel_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
+                                        int delta_x, int delta_y) {
+            if (event != nullptr) {
+                note(st(s), fmt::format("send_mouse_wheel_event({},{},{},{},{})", event->x,
+                                        event->y, event->modifiers, delta_x, delta_y));
+            }
+        };
     }
 
 private:
@@ -225,6 +248,8 @@ public:
         api.get_focused_frame = [](cef_browser_t* s) {
             return make_frame(of(s)->m_state, of(s)->m_side);
         };
+        api.go_back = [](cef_browser_t* s) { note(of(s)->m_state, "go_back"); };
+        api.go_forward = [](cef_browser_t* s) { note(of(s)->m_state, "go_forward"); };
     }
 
 private:
