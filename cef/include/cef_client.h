@@ -117,8 +117,22 @@ typedef struct _cef_render_handler_t {
                           void* drag_data, int allowed_ops, int x, int y);
 } cef_render_handler_t;
 
-// Filled in with the paste shortcut; the runtime never asks for it yet.
-typedef struct _cef_keyboard_handler_t cef_keyboard_handler_t;
+// The platform's own event behind a key event, if any; the program never
+// reads it.
+typedef void* cef_event_handle_t;
+
+typedef struct _cef_keyboard_handler_t {
+    cef_base_ref_counted_t base;
+    // Before the page sees a key: return 1 when the program took the key (the
+    // page never gets it). `is_keyboard_shortcut` may be set to 1 to have the
+    // key treated as a shortcut that `on_key_event` sees again.
+    int (*on_pre_key_event)(struct _cef_keyboard_handler_t* self, cef_browser_t* browser,
+                            const cef_key_event_t* event, cef_event_handle_t os_event,
+                            int* is_keyboard_shortcut);
+    // After the page let a key pass; return 1 when the program handled it.
+    int (*on_key_event)(struct _cef_keyboard_handler_t* self, cef_browser_t* browser,
+                        const cef_key_event_t* event, cef_event_handle_t os_event);
+} cef_keyboard_handler_t;
 
 typedef struct _cef_client_t {
     cef_base_ref_counted_t base;

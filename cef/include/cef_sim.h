@@ -54,6 +54,9 @@ struct BrowserRecord {
     uint32_t background_color = 0;
     std::string url;                      // the main frame's URL
     std::vector<std::string> host_calls;  // "was_resized", "set_focus(1)", ...
+    // Keys typed through `pre_key_event` and the keyboard handler's answer:
+    // "type,code,modifiers=1" when the program took the key, "=0" otherwise.
+    std::vector<std::string> pre_key_events;
     std::vector<std::string> loads;       // URLs loaded into the main frame
     std::vector<std::string> scripts;     // texts run by `execute_java_script`
     // Texts run in sub-frames, by frame name.
@@ -86,6 +89,24 @@ void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_re
 // A message the renderer sends to the browser, as the page bindings would
 // (queued on TID_RENDERER, delivered on TID_UI). Arguments are strings.
 void send_from_renderer(int id, const std::string& name, const std::vector<std::string>& args);
+
+// A typed message argument, as the page bindings convert script values:
+// null, boolean, integer, real, string or a list of these.
+struct MessageValue;
+using MessageList = std::vector<MessageValue>;
+struct MessageValue {
+    std::variant<std::nullptr_t, bool, int, double, std::string, MessageList> value;
+
+    MessageValue(std::nullptr_t) : value(nullptr) {}
+    MessageValue(bool flag) : value(flag) {}
+    MessageValue(int number) : value(number) {}
+    MessageValue(double number) : value(number) {}
+    MessageValue(const char* text) : value(std::string(text)) {}
+    MessageValue(std::string text) : value(std::move(text)) {}
+    MessageValue(MessageList list) : value(std::move(list)) {}
+};
+// As `send_from_renderer`, with typed arguments.
+void send_values_from_renderer(int id, const std::string& name, std::vector<MessageValue> args);
 
 // Messages the browser sent to the renderer that the program's render-process
 // handler left unhandled (returned 0), by name.
@@ -124,6 +145,10 @@ std::vector<ContextMenuRecord> context_menus(int id);
 // in the record's `host_calls` ("send_key_event(type,code,modifiers)").
 void show_popup(int id, bool show);
 void resize_popup(int id, cef_rect_t rect);
+
+// The user types a key (queued on TID_UI): the keyboard handler's
+// `on_pre_key_event` sees it first; its answer is in `pre_key_events`.
+void pre_key_event(int id, cef_key_event_type_t type, int windows_key_code, uint32_t modifiers);
 
 // Script contexts and page calls, on TID_RENDERER. A frame is named: "" is
 // the main frame, any other name a sub-frame (an iframe) of the page.

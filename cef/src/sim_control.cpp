@@ -1,6 +1,10 @@
 // Test control of the sim engine: page events queued where a browser would
 // report them, and read-outs of what the program asked for.
+#include <fmt/format.h>
+
 #include <chrono>
+#include <type_traits>
+#include <variant>
 
 #include "cef/include/cef_sim.h"
 #include "cef/src/runtime.h"
@@ -226,6 +230,72 @@ void send_from_renderer(int id, const std::string& name, const std::vector<std::
         }
         auto frame = cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER));
         frame->send_process_message(frame.get(), PID_BROWSER, message);
+    });
+}
+
+namespace {
+
+void set_list_value(cef_list_value_t* list, std::size_t index, const MessageValue& arg) {
+    std::visit(
+        [list, index](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>) {
+                list->set_null(list, index);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                list->set_bool(list, index, value ? 1 : 0);
+            } else if constexpr (std::is_same_v<T, int>) {
+                list->set_int(list, index, value);
+            } else if constexpr (std::is_same_v<T, double>) {
+                list->set_double(list, index, value);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                list->set_string(list, index, cef_cpp::String(value).get());
+            } else {
+                cef_list_value_t* inner = cef_list_value_create();
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    set_list_value(inner, i, value[i]);
+                }
+                list->set_list(list, index, inner);
+            }
+        },
+        arg.value);
+}
+
+}  // namespace
+
+void send_values_from_renderer(int id, const std::string& name, std::vector<MessageValue> args) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return;
+    }
+    Runtime::the().post(TID_RENDERER, [state, name, args = std::move(args)] {
+        cef_process_message_t* message = cef_process_message_create(cef_cpp::String(name).get());
+        auto list = cef_cpp::Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            set_list_value(list.get(), i, args[i]);
+        }
+        auto frame = cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER));
+        frame->send_process_message(frame.get(), PID_BROWSER, message);
+    });
+}
+
+void pre_key_event(int id, cef_key_event_type_t type, int windows_key_code, uint32_t modifiers) {
+    on_ui(id, [=](const StatePtr& state) {
+        cef_key_event_t event{};
+        event.size = sizeof(event);
+        event.type = type;
+        event.modifiers = modifiers;
+        event.windows_key_code = windows_key_code;
+        event.native_key_code = windows_key_code;
+        auto keyboard = client_handler(state, &cef_client_t::get_keyboard_handler);
+        int taken = 0;
+        if (keyboard && keyboard->on_pre_key_event != nullptr) {
+            int is_shortcut = 0;
+            taken = keyboard->on_pre_key_event(keyboard.get(), browser_of(state), &event, nullptr,
+                                               &is_shortcut);
+        }
+        std::lock_guard lock(state->mutex);
+        state->record.pre_key_events.push_back(fmt::format(
+            "{},{},{}={}", static_cast<int>(type), windows_key_code, modifiers, taken));
     });
 }
 

@@ -123,9 +123,63 @@ public:
     }
 };
 
+// Takes Ctrl+V and lets every other key through.
+class Keyboard : public cef_cpp::RefCounted<cef_keyboard_handler_t> {
+public:
+    Keyboard() {
+        api.on_pre_key_event = [](cef_keyboard_handler_t*, cef_browser_t* browser,
+                                  const cef_key_event_t* event, cef_event_handle_t, int*) {
+            cef_cpp::release(browser);
+            journal().add(fmt::format("pre_key {} native={}", event->windows_key_code,
+                                      event->native_key_code));
+            return event->windows_key_code == 'V' &&
+                           (event->modifiers & EVENTFLAG_CONTROL_DOWN) != 0
+                       ? 1
+                       : 0;
+        };
+    }
+};
+
+// The shape of a value in a message's argument list: i5, d1.5, b1, n, s"x", [..].
+std::string describe(cef_list_value_t* list) {
+    std::string out = "[";
+    for (size_t i = 0; i < list->get_size(list); ++i) {
+        out += i == 0 ? "" : " ";
+        switch (list->get_type(list, i)) {
+            case VTYPE_NULL: out += "n"; break;
+            case VTYPE_BOOL: out += fmt::format("b{}", list->get_bool(list, i)); break;
+            case VTYPE_INT: out += fmt::format("i{}", list->get_int(list, i)); break;
+            case VTYPE_DOUBLE: out += fmt::format("d{}", list->get_double(list, i)); break;
+            case VTYPE_STRING:
+                out += fmt::format("s\"{}\"", cef_cpp::take_utf8(list->get_string(list, i)));
+                break;
+            case VTYPE_LIST: {
+                const auto inner = Ref<cef_list_value_t>::adopt(list->get_list(list, i));
+                out += describe(inner.get());
+                break;
+            }
+            default: out += "?"; break;
+        }
+    }
+    return out + "]";
+}
+
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     explicit Client(bool with_menu_handler) {
+        api.get_keyboard_handler = [](cef_client_t* s) {
+            return cef_cpp::self<Client>(s)->m_keyboard.share();
+        };
+        api.on_process_message_received = [](cef_client_t*, cef_browser_t* browser,
+                                             cef_frame_t* frame, cef_process_id_t,
+                                             cef_process_message_t* message) {
+            drop(browser, frame);
+            const auto owned = Ref<cef_process_message_t>::adopt(message);
+            const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+            journal().add(fmt::format("message {} {}", cef_cpp::take_utf8(message->get_name(message)),
+                                      describe(args.get())));
+            return 1;
+        };
         if (with_menu_handler) {
             m_menu = Ref<cef_context_menu_handler_t>::adopt(&cef_cpp::make<MenuHandler>()->api);
         }
@@ -142,6 +196,8 @@ public:
 
 private:
     Ref<cef_context_menu_handler_t> m_menu;
+    Ref<cef_keyboard_handler_t> m_keyboard =
+        Ref<cef_keyboard_handler_t>::adopt(&cef_cpp::make<Keyboard>()->api);
     Ref<cef_life_span_handler_t> m_life_span =
         Ref<cef_life_span_handler_t>::adopt(&cef_cpp::make<LifeSpan>()->api);
     Ref<cef_render_handler_t> m_render = Ref<cef_render_handler_t>::adopt(&cef_cpp::make<Render>()->api);
@@ -289,6 +345,25 @@ TEST_F(Menus, SelectPopupsOpenResizePaintAndCloseAndTakeKeys) {
     host->send_key_event(host.get(), &key);
     EXPECT_EQ(cef_sim::browser(id)->host_calls,
               (Lines{"send_key_event(0,38,0)", "send_key_event(2,38,0)"}));
+}
+
+TEST_F(Menus, TypedKeysMeetTheKeyboardHandlerFirst) {
+    const int id = create();
+    cef_sim::pre_key_event(id, KEYEVENT_RAWKEYDOWN, 'V', EVENTFLAG_CONTROL_DOWN);
+    cef_sim::pre_key_event(id, KEYEVENT_RAWKEYDOWN, 'V', EVENTFLAG_NONE);
+    ASSERT_TRUE(cef_sim::wait_idle());
+    EXPECT_EQ(events(), (Lines{"pre_key 86 native=86", "pre_key 86 native=86"}));
+    EXPECT_EQ(cef_sim::browser(id)->pre_key_events,
+              (Lines{fmt::format("0,86,{}=1", EVENTFLAG_CONTROL_DOWN), "0,86,0=0"}));
+}
+
+TEST_F(Menus, RendererMessagesCarryTypedArguments) {
+    const int id = create();
+    cef_sim::send_values_from_renderer(
+        id, "popupOptions",
+        {cef_sim::MessageList{"a", "b"}, 3, cef_sim::MessageList{0, 2}, 1.5, true, nullptr});
+    ASSERT_TRUE(cef_sim::wait_idle());
+    EXPECT_EQ(events(), Lines{"message popupOptions [[s\"a\" s\"b\"] i3 [i0 i2] d1.5 b1 n]"});
 }
 
 }  // namespace
