@@ -1,7 +1,9 @@
 #include "tests/support/fake_platform.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "platform_abi/page_menu.h"
 #include "platform_abi/placement.h"
 
 
@@ -21,7 +23,10 @@ void record_layer(std::string call) { fake().record_layer(std::move(call)); }
 const pa::PopupHost kPopupHost{
     [] { return answers().in_page_select_scripts; },
     [](pa::LayerHandle, const pa::PopupDescription& popup) {
-        record(fmt::format("show_popup({},{})", popup.x, popup.y));
+        record(fmt::format("show_popup({},{} {}x{} selected={} labels={})", popup.x, popup.y,
+                           popup.width, popup.height, popup.selected,
+                           fmt::join(popup.labels, "|")));
+        fake().set_popup_completion(popup.completion);
     },
     [](pa::LayerHandle surface) {
         record("hide_popup");
@@ -50,6 +55,7 @@ const pa::MenuRunner kMenuRunner{
     [] { return true; },
     [](pa::ContextMenuRequest request) {
         record(fmt::format("show_context_menu({},{})", request.x, request.y));
+        pa::show_context_menu_in_page(request);
     },
 };
 
@@ -241,7 +247,18 @@ FakePlatform& FakePlatform::reset() {
     platform.m_console_handler.reset();
     platform.m_layer_calls.clear();
     platform.m_surfaces = 0;
+    platform.m_popup_completion = nullptr;
     return platform;
+}
+
+std::function<void(std::int32_t)> FakePlatform::popup_completion() const {
+    std::lock_guard lock(m_mutex);
+    return m_popup_completion;
+}
+
+void FakePlatform::set_popup_completion(std::function<void(std::int32_t)> completion) {
+    std::lock_guard lock(m_mutex);
+    m_popup_completion = std::move(completion);
 }
 
 std::vector<std::string> FakePlatform::layer_calls() const {

@@ -59,6 +59,12 @@ public:
     // The number of a surface handle `create_layer` gave.
     static std::uint32_t surface_number(platform_abi::LayerHandle surface);
 
+    // The completion of the last `<select>` popup shown (the reference
+    // platform drops it; a test calls it as a platform that lists the
+    // options itself would).
+    std::function<void(std::int32_t)> popup_completion() const;
+    void set_popup_completion(std::function<void(std::int32_t)> completion);
+
     // The console handler the core installed, if any.
     std::optional<platform_abi::Action> console_handler() const;
     void set_console_handler(platform_abi::Action handler);
@@ -70,6 +76,7 @@ private:
     std::optional<platform_abi::Action> m_console_handler;
     std::vector<std::string> m_layer_calls;
     std::uint32_t m_surfaces = 0;
+    std::function<void(std::int32_t)> m_popup_completion;
 };
 
 }  // namespace crv::testing
