@@ -1,6 +1,7 @@
 // Browsers, hosts and frames of the sim engine, and browser creation.
 #include <fmt/format.h>
 
+#include "cef/src/live.h"
 #include "cef/src/runtime.h"
 
 namespace cef_runtime {
@@ -64,6 +65,9 @@ public:
             if (!st->record.closed) {
                 st->record.url = cef_cpp::to_utf8(url);
                 st->record.loads.push_back(st->record.url);
+                if (live_mode()) {
+                    Runtime::the().post(TID_UI, [st = st] { live_finish_load(st); });
+                }
             }
         };
         api.execute_java_script = [](cef_frame_t* s, const cef_string_t* code, const cef_string_t*,
@@ -168,7 +172,12 @@ public:
         api.was_resized = [](cef_browser_host_t* s) {
             note(st(s), "was_resized");
             StatePtr target = st(s);
-            Runtime::the().post(TID_UI, [target] { query_view_on_ui(target); });
+            Runtime::the().post(TID_UI, [target] {
+                query_view_on_ui(target);
+                if (live_mode()) {
+                    live_paint(target);
+                }
+            });
         };
         api.notify_screen_info_changed = [](cef_browser_host_t* s) {
             note(st(s), "notify_screen_info_changed");
@@ -266,6 +275,11 @@ void create_on_ui(const StatePtr& state) {
     }
     if (life_span && life_span->on_after_created != nullptr) {
         life_span->on_after_created(life_span.get(), make_browser(state, PID_BROWSER));
+    }
+    if (live_mode()) {
+        query_view_on_ui(state);
+        live_finish_load(state);
+        live_paint(state);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "cef/src/runtime.h"
 
+#include "cef/src/live.h"
+
 #include "cef/include/cef_task.h"
 
 namespace cef_runtime {
@@ -72,6 +74,7 @@ void Runtime::process_command_line(cef_sim::Process process, cef_app_t* app) {
 }
 
 bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
+    choose_engine_mode();
     auto app_ref = cef_cpp::Ref<cef_app_t>::adopt(app);
     {
         std::lock_guard lock(m_mutex);
