@@ -1,11 +1,22 @@
-// The Linux (X11) platform table. Operations the program does not use on this
-// platform yet answer like a headless desktop: no layers, no window changes.
+// The Linux (X11) platform table. Browser layers are composed over libmpv's
+// own window as the player's overlays, fed by software paints; input comes
+// from an input window laid over that window; window changes go through the
+// player's properties and the window manager's standard requests.
+#include "linux/clipboard.h"
 #include "linux/console_handler.h"
+#include "linux/desktop_open.h"
+#include "linux/input_window.h"
+#include "linux/main_loop.h"
+#include "linux/move_resize.h"
 #include "linux/player_window_x11.h"
 #include "linux/single_instance.h"
+#include "linux/sleep_inhibit.h"
+#include "linux/video_window.h"
+#include "linux/window_ops.h"
 #include "linux/window_state.h"
 #include "linux/x11_display.h"
 #include "platform_abi/native_platform.h"
+#include "platform_abi/page_menu.h"
 #include "platform_abi/placement.h"
 
 namespace crv::linux_platform {
@@ -27,8 +38,10 @@ const pa::PlayerWindow kPlayerWindow{
     [] {},
 };
 
+// The page draws its own <select> lists (select-menu.js), so the browser's
+// popup widget has nothing to show here.
 const pa::PopupHost kPopupHost{
-    [] { return std::optional<std::uint32_t>(0); },
+    [] { return std::optional<std::uint32_t>(1); },
     [](pa::LayerHandle, const pa::PopupDescription&) {},
     [](pa::LayerHandle) {},
     [](pa::LayerHandle, const pa::SharedTextureFrame&) { return false; },
@@ -38,7 +51,7 @@ const pa::PopupHost kPopupHost{
 const pa::MenuRunner kMenuRunner{
     [] { return std::optional<std::uint32_t>(1); },
     [] { return true; },
-    [](pa::ContextMenuRequest) {},
+    [](pa::ContextMenuRequest request) { pa::show_context_menu_in_page(request); },
 };
 
 const pa::MediaSession kMediaSession{[] {}, [] {}};
@@ -60,35 +73,41 @@ PlatformTable native_platform_table() {
         return mode == kDecorationsUnset ? kDecorationsServer : mode;
     };
     t.notify_5 = [] {};
-    t.attach_video_window = [] { return false; };
-    t.detach_video_window = [] {};
+    t.attach_video_window = lp::attach_video_window;
+    t.detach_video_window = lp::detach_video_window;
     t.final_shutdown = [] {};
-    t.create_layer = [] { return static_cast<LayerHandle>(nullptr); };
-    t.destroy_layer = [](LayerHandle) {};
+    t.create_layer = [] { return lp::compositor().create_layer(); };
+    t.destroy_layer = [](LayerHandle layer) { lp::compositor().destroy_layer(layer); };
     t.present_layer_texture = [](LayerHandle, const SharedTextureFrame&) { return false; };
-    t.present_layer_pixels = [](LayerHandle, const PixelFrame&) { return false; };
-    t.resize_layer = [](LayerHandle, WindowSize) {};
-    t.set_layer_visible = [](LayerHandle, bool) {};
-    t.restack_layers = [](std::span<const LayerHandle>) {};
+    t.present_layer_pixels = [](LayerHandle layer, const PixelFrame& frame) {
+        return lp::compositor().present(layer, frame);
+    };
+    t.resize_layer = [](LayerHandle layer, WindowSize size) { lp::compositor().resize(layer, size); };
+    t.set_layer_visible = [](LayerHandle layer, bool visible) { lp::compositor().set_visible(layer, visible); };
+    t.restack_layers = [](std::span<const LayerHandle> layers) { lp::compositor().restack(layers); };
     t.popup_host = [] { return &lp::kPopupHost; };
     t.menu_runner = [] { return &lp::kMenuRunner; };
     t.player_window = [] { return &lp::kPlayerWindow; };
     t.message_pump_driver = [] { return static_cast<const MessagePumpDriver*>(nullptr); };
     t.media_session = [] { return &lp::kMediaSession; };
     t.cef_paths = [] { return std::optional<CefPaths>(); };
-    t.set_fullscreen = [](bool) {};
-    t.toggle_fullscreen = [] {};
-    t.window_minimize = [] {};
-    t.window_toggle_maximize = [] {};
-    t.window_start_move = [] {};
-    t.window_start_resize = [](std::uint32_t) {};
+    t.set_fullscreen = lp::set_fullscreen;
+    t.toggle_fullscreen = lp::toggle_fullscreen;
+    t.window_minimize = lp::minimize;
+    t.window_toggle_maximize = lp::toggle_maximize;
+    t.window_start_move = [] { lp::input_window().start_move_resize(lp::kMoveDirection); };
+    t.window_start_resize = [](std::uint32_t edges) {
+        if (const std::optional<long> direction = lp::resize_direction(edges)) {
+            lp::input_window().start_move_resize(*direction);
+        }
+    };
     t.transition_28 = [] {};
     t.transition_29 = [] {};
     t.transition_30 = [] {};
     t.transition_31 = [] {};
-    t.current_display_scale = [] { return lp::desktop_scale(); };
+    t.current_display_scale = lp::current_display_scale;
     t.display_scale_at = [](std::int32_t, std::int32_t) { return lp::desktop_scale(); };
-    t.scale_or_current = [](float scale) { return scale > 0 ? scale : lp::desktop_scale(); };
+    t.scale_or_current = [](float scale) { return scale > 0 ? scale : lp::current_display_scale(); };
     // libmpv places its window from the geometry option; nothing else to do.
     t.placement_hint = [](const InitialPlacement&) {};
     t.window_position = [] { return std::optional<WindowPosition>(); };
@@ -101,20 +120,20 @@ PlatformTable native_platform_table() {
         return fit_rect_to_work_area(rect, lp::work_area_size());
     };
     t.notify_41 = [] {};
-    t.run_main_loop = [] {};
-    t.quit_main_loop = [] {};
-    t.set_cursor = [](CursorType) {};
-    t.set_sleep_inhibit = [](SleepInhibit) {};
+    t.run_main_loop = [] { lp::main_loop().run(); };
+    t.quit_main_loop = [] { lp::main_loop().quit(); };
+    t.set_cursor = [](CursorType cursor) { lp::input_window().set_cursor(cursor); };
+    t.set_sleep_inhibit = lp::set_sleep_inhibit;
     t.set_caption_color = [](std::uint32_t) {};
     t.decorations_selectable = [] { return false; };
     t.has_native_frame = [] { return true; };
     t.gpu_compositing_supported = [] { return false; };
     t.notify_50 = [] {};
-    t.intercept_paste = [] { return false; };
-    t.read_clipboard_text = [](std::function<void(std::string)>) {};
+    t.intercept_paste = [] { return true; };
+    t.read_clipboard_text = lp::read_clipboard_text;
     t.notify_53 = [] {};
-    t.open_external_url = [](std::string_view) {};
-    t.open_folder = [](std::string_view) {};
+    t.open_external_url = [](std::string_view url) { lp::open_with_desktop(url); };
+    t.open_folder = [](std::string_view path) { lp::open_with_desktop(path); };
     t.run_on_ui_thread = [](Action action) { action(); };
     t.install_console_handler = lp::install_console_handler;
     t.signal_existing_instance = lp::signal_existing_instance;

@@ -60,7 +60,8 @@ bool has_window_manager(Display* display) {
                 .empty();
 }
 
-// The client window whose _NET_WM_PID is this process, if one exists.
+}  // namespace
+
 std::optional<Window> find_player_window(Display* display) {
     const Window root = DefaultRootWindow(display);
     for (const unsigned long client : read_cardinals(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
@@ -82,8 +83,6 @@ std::optional<Window> find_player_window(Display* display) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 bool player_window_ready() {
     const DisplayConnection display = open_display();

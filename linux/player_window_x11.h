@@ -2,9 +2,16 @@
 // id, so we look for the top-level window that our process owns.
 #pragma once
 
+#include <X11/Xlib.h>
+
+#include <optional>
+
 #include "platform_abi/platform.h"
 
 namespace crv::linux_platform {
+
+// The client window whose _NET_WM_PID is this process, if one exists.
+std::optional<Window> find_player_window(Display* display);
 
 // The player's window exists and is shown on screen.
 bool player_window_ready();

@@ -1,0 +1,55 @@
+#include "linux/player_overlays.h"
+
+#include <mpv/client.h>
+
+#include <cstdint>
+#include <string>
+
+#include "logging/logging.h"
+#include "mpv/player_slot.h"
+
+namespace crv::linux_platform {
+
+namespace {
+
+class PlayerOverlaySink final : public OverlaySink {
+public:
+    void add(const OverlayImage& image) override {
+        const std::string id = std::to_string(image.id);
+        // The player reads the image straight from our memory at this address.
+        const std::string address = "&" + std::to_string(reinterpret_cast<std::uintptr_t>(image.bgra));
+        const std::string width = std::to_string(image.width);
+        const std::string height = std::to_string(image.height);
+        const std::string stride = std::to_string(image.stride);
+        const char* words[] = {"overlay-add", id.c_str(), "0", "0", address.c_str(), "0", "bgra",
+                               width.c_str(), height.c_str(), stride.c_str(), nullptr};
+        run("overlay-add", words);
+    }
+
+    void remove(std::int32_t id) override {
+        const std::string number = std::to_string(id);
+        const char* words[] = {"overlay-remove", number.c_str(), nullptr};
+        run("overlay-remove", words);
+    }
+
+private:
+    static void run(const char* name, const char** words) {
+        mpv_handle* handle = mpv::player_handle();
+        if (handle == nullptr) {
+            return;
+        }
+        const int result = mpv_command(handle, words);
+        if (result < 0) {
+            CRV_DEBUG("platform", "{} failed: {}", name, mpv_error_string(result));
+        }
+    }
+};
+
+}  // namespace
+
+OverlaySink& player_overlay_sink() {
+    static PlayerOverlaySink sink;
+    return sink;
+}
+
+}  // namespace crv::linux_platform
