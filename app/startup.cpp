@@ -7,6 +7,7 @@
 #include "app/fatal_hook.h"
 #include "app/player_startup.h"
 #include "app/quit_request.h"
+#include "app/run.h"
 #include "app/version_output.h"
 #include "base/app_version.h"
 #include "base/environment.h"
@@ -116,10 +117,16 @@ int start(int argc, char** argv) {
     if (player == PlayerStartup::Failed) {
         return 1;
     }
-    if (player == PlayerStartup::Ready) {
-        CRV_INFO("Main", "The browser is not wired into start-up yet; exiting");
+    if (player == PlayerStartup::Abandoned) {
+        mpv::destroy_player();
+        return 0;
     }
-    mpv::destroy_player();
+    if (run(RunInputs{cef_main_args_t{argc, argv}, resolved.remote_debug_port,
+                      resolved.disable_gpu_compositing}) != 0) {
+        return 1;
+    }
+    platform_abi::get().run_on_ui_thread([] { mpv::destroy_player(); });
+    platform_abi::get().final_shutdown();
     return 0;
 }
 

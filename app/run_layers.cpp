@@ -1,0 +1,85 @@
+#include "app/run_layers.h"
+
+#include <mutex>
+#include <string>
+
+#include "app/window_sync.h"
+#include "config/settings.h"
+#include "crv_cef/bridge/app_context.h"
+#include "crv_cef/bridge/page_handlers.h"
+#include "logging/logging.h"
+
+namespace crv::app {
+
+namespace {
+
+// A layer the run creates once per process.
+struct LayerSlot {
+    std::mutex mutex;  // guards initialized and layer
+    bool initialized = false;
+    cef::LayerPtr layer;
+};
+
+LayerSlot& main_slot() {
+    static LayerSlot slot;
+    return slot;
+}
+
+LayerSlot& overlay_slot() {
+    static LayerSlot slot;
+    return slot;
+}
+
+// Names the layer and gives it what every layer of its kind needs before its
+// first page: the page messages it answers, its menus, its window size.
+void prepare_layer(const cef::LayerPtr& layer, const std::string& name) {
+    layer->set_name(name);
+    cef::install_page_handler(layer, *cef::layer_kind(name));
+    apply_synced_size(*layer);
+}
+
+}  // namespace
+
+cef::LayerPtr create_main_layer(cef::LayerRegistry& registry) {
+    const cef::LayerPtr layer = registry.create_layer("web");
+    LayerSlot& slot = main_slot();
+    {
+        std::lock_guard lock(slot.mutex);
+        if (slot.initialized) {
+            CRV_WARN("CEF", "{} called twice; ignoring", "crv_web_init");
+            return slot.layer;
+        }
+        slot.initialized = true;
+        slot.layer = layer;
+    }
+    if (!layer) {
+        return nullptr;
+    }
+    prepare_layer(layer, "web");
+    cef::set_main_layer(layer);
+    const std::string url = config::read_setting(&config::Settings::server_url);
+    CRV_INFO("Main", "[FLOW] CreateBrowser(main) url={}", url);
+    layer->create_browser(url);
+    CRV_INFO("Main", "[FLOW] CreateBrowser(main) call returned");
+    return layer;
+}
+
+void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& main_layer) {
+    CRV_INFO("Main", "[FLOW] crv_overlay_init(main_layer)");
+    if (main_layer) {
+        LayerSlot& slot = overlay_slot();
+        std::lock_guard lock(slot.mutex);
+        if (slot.initialized) {
+            CRV_WARN("CEF", "{} called twice; ignoring", "crv_overlay_init");
+        } else if (cef::LayerPtr layer = registry.create_layer("overlay")) {
+            slot.initialized = true;
+            slot.layer = layer;
+            prepare_layer(layer, "overlay");
+            layer->show_surface(true);
+            layer->create_browser("app://resources/overlay.html");
+        }
+    }
+    CRV_INFO("Main", "[FLOW] crv_overlay_init returned");
+}
+
+}  // namespace crv::app

@@ -1,0 +1,50 @@
+// The real executable under Xvfb, in a fresh set of per-user directories.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/xvfb_display.h"
+
+namespace crv {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path);
+
+class ProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_display = new testing::XvfbDisplay(); }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+    void SetUp() override;
+    void TearDown() override { fs::remove_all(m_root); }
+
+    testing::Environment environment() const;
+    testing::ProcessResult run(const std::vector<std::string>& arguments,
+                               const std::function<void(pid_t)>& on_started = {}) const;
+    // The player reads its own configuration from its home in the
+    // configuration directory: the tests choose its outputs there.
+    static void configure_player(const fs::path& config, const std::string& options);
+    fs::path config_dir() const { return m_root / "config" / "velinor-desktop"; }
+    fs::path log_file() const {
+        return m_root / "state" / "velinor-desktop" / "Logs" / "velinor-desktop.log";
+    }
+    bool wrote_nothing() const;
+    // Waits (up to a minute) until the log file holds `text`.
+    bool wait_for_log(const std::string& text) const;
+
+    fs::path m_root;
+    static testing::XvfbDisplay* s_display;
+};
+
+}  // namespace crv

@@ -1,0 +1,225 @@
+// The whole program under Xvfb: it starts, shows its layers over the video
+// window and ends cleanly by every way a user ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+
+#include "tests/integration/app/program_fixture.h"
+
+// Last: Xlib's macros would rename parts of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace crv {
+namespace {
+
+using testing::ProcessResult;
+
+// libmpv's software renderer draws overlays exactly as composed.
+constexpr const char* kPlayerOptions = "vo=gpu\ngpu-sw=yes\nao=null\n";
+constexpr const char* kRunning = "[FLOW] Running — about to enter run_main_loop";
+
+// The top-level window a process shows, found by its _NET_WM_PID.
+std::optional<Window> window_of(Display* display, pid_t pid) {
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pid_atom == None) {
+        return std::nullopt;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return std::nullopt;
+    }
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data != nullptr && items == 1 && format == 32 &&
+            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+            found = children[i];
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+struct Pixel {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+std::optional<Pixel> centre_pixel(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return Pixel{static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                 static_cast<int>(value & 0xFF)};
+}
+
+class Run : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        configure_player(config_dir(), kPlayerOptions);
+    }
+    // Runs the program, does `while_running` once it has entered its main
+    // loop, and returns how it ended.
+    ProcessResult run_and(const std::function<void(pid_t)>& while_running,
+                          const std::vector<std::string>& arguments = {}) {
+        return run(arguments, [&](pid_t child) {
+            if (!wait_for_log(kRunning)) {
+                ADD_FAILURE() << "the program never reached its main loop";
+                kill(child, SIGKILL);
+                return;
+            }
+            while_running(child);
+        });
+    }
+    nlohmann::json saved_settings() const {
+        return nlohmann::json::parse(read_file(config_dir() / "settings.json"), nullptr, false);
+    }
+};
+
+TEST_F(Run, StartsInOrderAndEndsOnSigtermWithTheGeometrySaved) {
+    const ProcessResult result = run_and([](pid_t child) { kill(child, SIGTERM); });
+    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+
+    const std::string log = read_file(log_file());
+    std::size_t at = 0;
+    for (const char* line :
+         {"[Main] Waiting for mpv window...", "[Main] Platform init ok",
+          "[Main] Device profile: {", "[Main] [FLOW] calling CefInitialize...",
+          "[Main] [FLOW] CefInitialize returned ok", "[Main] [FLOW] display-hidpi-scale=",
+          "[Main] [FLOW] CreateBrowser(main) url=\n", "[Main] [FLOW] CreateBrowser(main) call returned",
+          "[Main] [FLOW] crv_overlay_init(main_layer)", "[Main] [FLOW] crv_overlay_init returned",
+          "[Main] [FLOW] starting", "[Main] Main browser loaded", kRunning,
+          "[Main] [FLOW] run_main_loop returned — browsers drained, running teardown"}) {
+        const std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        at = found;
+    }
+
+    const nlohmann::json settings = saved_settings();
+    ASSERT_TRUE(settings.is_object()) << read_file(config_dir() / "settings.json");
+    EXPECT_GT(settings.value("windowWidth", 0), 0) << settings.dump();
+    EXPECT_GT(settings.value("windowHeight", 0), 0) << settings.dump();
+    EXPECT_GT(settings.value("windowLogicalWidth", 0), 0) << settings.dump();
+    EXPECT_EQ(settings.value("windowMaximized", true), false) << settings.dump();
+}
+
+TEST_F(Run, ClosingThePlayerWindowEndsTheProgram) {
+    const ProcessResult result = run_and([](pid_t child) {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        const std::optional<Window> window = window_of(display, child);
+        ASSERT_TRUE(window.has_value());
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = *window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, *window, False, NoEventMask, &close);
+        XCloseDisplay(display);
+    });
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+    EXPECT_NE(read_file(log_file()).find("MPV_EVENT_SHUTDOWN received"), std::string::npos);
+    EXPECT_TRUE(saved_settings().is_object());
+}
+
+TEST_F(Run, AQuitWhileFullscreenKeepsTheLastNormalPlacement) {
+    configure_player(config_dir(), std::string(kPlayerOptions) + "fs=yes\n");
+    std::ofstream(config_dir() / "settings.json")
+        << R"({"windowX": 20, "windowY": 30, "windowWidth": 640, "windowHeight": 360,
+              "windowLogicalWidth": 640, "windowLogicalHeight": 360, "windowScale": 1.0})";
+    const ProcessResult result = run_and([](pid_t child) { kill(child, SIGTERM); });
+    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+    const nlohmann::json settings = saved_settings();
+    EXPECT_EQ(settings.value("windowX", -1), 20) << settings.dump();
+    EXPECT_EQ(settings.value("windowWidth", 0), 640) << settings.dump();
+    EXPECT_EQ(settings.value("windowLogicalHeight", 0), 360) << settings.dump();
+    EXPECT_EQ(settings.value("windowMaximized", true), false) << settings.dump();
+}
+
+TEST_F(Run, ASecondStartRaisesTheFirstAndAnotherConfigurationRunsAlongside) {
+    const fs::path other = m_root / "other";
+    configure_player(other, kPlayerOptions);
+    ProcessResult second;
+    ProcessResult alongside;
+    const ProcessResult first = run_and([&](pid_t child) {
+        second = run({});
+        const fs::path other_log = other / "run.log";
+        alongside = run({"--config-dir", other.string(), "--log-file", other_log.string()},
+                        [&](pid_t other_child) {
+                            for (int i = 0; i < 1200 && read_file(other_log).find(kRunning) == std::string::npos; ++i) {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                            }
+                            kill(other_child, SIGTERM);
+                        });
+        EXPECT_NE(read_file(other_log).find(kRunning), std::string::npos);
+        kill(child, SIGTERM);
+    });
+    EXPECT_EQ(first.exit_code, 0) << first.standard_error;
+    EXPECT_EQ(second.exit_code, 0) << second.standard_error;
+    EXPECT_NE(second.standard_error.find("Signaled existing instance, exiting"), std::string::npos);
+    EXPECT_EQ(second.standard_error.find("Waiting for mpv window"), std::string::npos);
+    EXPECT_EQ(alongside.exit_code, 0) << alongside.standard_error;
+    EXPECT_EQ(alongside.standard_error.find("Signaled existing instance"), std::string::npos);
+}
+
+TEST_F(Run, TheOverlayIsComposedOverTheVideoWindow) {
+    std::optional<Pixel> seen;
+    const ProcessResult result = run_and([&](pid_t child) {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        const std::optional<Window> window = window_of(display, child);
+        ASSERT_TRUE(window.has_value());
+        // libmpv draws the overlays with its next frame.
+        for (int i = 0; i < 200; ++i) {
+            seen = centre_pixel(display, *window);
+            if (seen && seen->red > 140) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        XCloseDisplay(display);
+        kill(child, SIGTERM);
+    });
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+    ASSERT_TRUE(seen.has_value());
+    // Premultiplied "over": the overlay's orange (alpha 0xA0) on the main
+    // layer's blue (alpha 0xA0) on the start-up colour #101010.
+    EXPECT_NEAR(seen->red, 160, 6);
+    EXPECT_NEAR(seen->green, 115, 6);
+    EXPECT_NEAR(seen->blue, 74, 6);
+}
+
+}  // namespace
+}  // namespace crv
