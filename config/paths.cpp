@@ -34,6 +34,10 @@ void create_directories_ignoring_errors(const std::string& directory) {
     std::filesystem::create_directories(std::filesystem::path(utf8), ignored);
 }
 
+std::string default_config_dir() {
+    return user_dirs::join_path(user_dirs::config_base(), kAppDirName);
+}
+
 }  // namespace
 
 void set_config_dir_override(std::string directory) {
@@ -50,7 +54,7 @@ std::string config_dir() {
     if (auto override_dir = snapshot().config_dir_override) {
         return *override_dir;
     }
-    return user_dirs::join_path(user_dirs::config_base(), kAppDirName);
+    return default_config_dir();
 }
 
 std::string settings_file() {
@@ -72,6 +76,10 @@ std::string default_log_file() {
         user_dirs::join_path(user_dirs::join_path(user_dirs::log_base(), kAppDirName), "Logs");
     create_directories_ignoring_errors(directory);
     return user_dirs::join_path(directory, "velinor-desktop.log");
+}
+
+std::string default_settings_file() {
+    return user_dirs::join_path(default_config_dir(), "settings.json");
 }
 
 std::optional<std::string> cache_dir_override() {

@@ -1,6 +1,7 @@
 #include "crv_cef/app.h"
 
 #include "cef/include/cef_cpp.h"
+#include "crv_cef/render/render_handler.h"
 #include "crv_cef/resource/scheme_handler.h"
 #include "crv_cef/settings.h"
 #include "crv_cef/switches.h"
@@ -46,31 +47,6 @@ public:
     }
 };
 
-class RenderProcessHandler : public cef_cpp::RefCounted<cef_render_process_handler_t> {
-public:
-    explicit RenderProcessHandler(std::shared_ptr<BrowserRecords> records)
-        : m_records(std::move(records)) {
-        api.on_browser_created = [](cef_render_process_handler_t* s, cef_browser_t* browser,
-                                    cef_dictionary_value_t* extra_info) {
-            const auto owned = Ref<cef_dictionary_value_t>::adopt(extra_info);
-            const int id = browser->get_identifier(browser);
-            cef_cpp::release(browser);
-            of(s)->m_records->store(id, from_dictionary(extra_info));
-        };
-        api.on_browser_destroyed = [](cef_render_process_handler_t* s, cef_browser_t* browser) {
-            const int id = browser->get_identifier(browser);
-            cef_cpp::release(browser);
-            of(s)->m_records->remove(id);
-        };
-    }
-
-private:
-    static RenderProcessHandler* of(cef_render_process_handler_t* s) {
-        return cef_cpp::self<RenderProcessHandler>(s);
-    }
-    std::shared_ptr<BrowserRecords> m_records;
-};
-
 class App : public cef_cpp::RefCounted<cef_app_t> {
 public:
     App()
@@ -78,7 +54,7 @@ public:
           m_browser(Ref<cef_browser_process_handler_t>::adopt(
               &cef_cpp::make<BrowserProcessHandler>()->api)),
           m_render(Ref<cef_render_process_handler_t>::adopt(
-              &cef_cpp::make<RenderProcessHandler>(m_records)->api)) {
+              make_render_process_handler(m_records))) {
         api.on_before_command_line_processing = [](cef_app_t*, const cef_string_t* process_type,
                                                    cef_command_line_t* command_line) {
             const auto owned = Ref<cef_command_line_t>::adopt(command_line);
@@ -104,22 +80,6 @@ private:
 };
 
 }  // namespace
-
-void BrowserRecords::store(int browser_id, LayerSpec spec) {
-    std::lock_guard lock(m_mutex);
-    m_records[browser_id] = std::move(spec);
-}
-
-void BrowserRecords::remove(int browser_id) {
-    std::lock_guard lock(m_mutex);
-    m_records.erase(browser_id);
-}
-
-std::optional<LayerSpec> BrowserRecords::find(int browser_id) const {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_records.find(browser_id);
-    return found != m_records.end() ? std::optional<LayerSpec>(found->second) : std::nullopt;
-}
 
 cef_app_t* make_app() { return &cef_cpp::make<App>()->api; }
 

@@ -3,27 +3,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <unordered_map>
 
 #include "cef/include/cef_app.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/render/browser_records.h"
 
 namespace crv::cef {
-
-// The per-browser `LayerSpec` a render process keeps, shared by the
-// application handler and its render-process handler.
-class BrowserRecords {
-public:
-    void store(int browser_id, LayerSpec spec);
-    void remove(int browser_id);
-    std::optional<LayerSpec> find(int browser_id) const;
-
-private:
-    mutable std::mutex m_mutex;  // guards m_records
-    std::unordered_map<int, LayerSpec> m_records;
-};
 
 // A new application handler (one reference for the caller).
 cef_app_t* make_app();

@@ -162,7 +162,12 @@ void create_script_context(int id, const std::string& frame = "");
 struct JsUndefined {
     bool operator==(const JsUndefined&) const = default;
 };
-using JsValue = std::variant<JsUndefined, std::nullptr_t, bool, int, double, std::string>;
+// A new empty object, e.g. to build `document.activeElement` for a page.
+struct JsObject {
+    bool operator==(const JsObject&) const = default;
+};
+using JsValue =
+    std::variant<JsUndefined, std::nullptr_t, bool, int, double, std::string, JsObject>;
 
 // A call `object.function(args...)` made by the frame's page, where `object`
 // is a dotted path from the global object ("" for a global function),
@@ -187,8 +192,11 @@ bool assign_page_value(int id, const std::string& frame, const std::string& path
 
 // Defines a page function at the dotted `path` (its holder must exist) that
 // records the calls native code makes to it; `page_function_calls` lists
-// each call's arguments as `page_value` describes them.
-void define_page_function(int id, const std::string& frame, const std::string& path);
+// each call's arguments as `page_value` describes them. A call returns the
+// value at the dotted path `returns` at that moment, or undefined when
+// `returns` is empty.
+void define_page_function(int id, const std::string& frame, const std::string& path,
+                          const std::string& returns = "");
 std::vector<std::vector<std::string>> page_function_calls(int id, const std::string& frame,
                                                           const std::string& path);
 

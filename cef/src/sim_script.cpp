@@ -32,6 +32,7 @@ V8Data to_v8(const JsValue& value) {
         V8Data operator()(int v) const { return static_cast<double>(v); }
         V8Data operator()(double v) const { return v; }
         V8Data operator()(const std::string& v) const { return utf16(v); }
+        V8Data operator()(JsObject) const { return std::make_shared<V8Object>(); }
     };
     return std::visit(Convert{}, value);
 }
@@ -99,13 +100,14 @@ Result in_page(int id, const std::string& frame, Result fallback, Work work) {
     return future.get();
 }
 
-// A page function that notes its calls in the browser's state.
+// A page function that notes its calls in the browser's state and answers
+// the value at a path of the page calling it.
 class RecordingFunction : public cef_cpp::RefCounted<cef_v8_handler_t> {
 public:
-    RecordingFunction(StatePtr state, std::string key)
-        : m_state(std::move(state)), m_key(std::move(key)) {
+    RecordingFunction(StatePtr state, std::string key, std::vector<std::string> returns)
+        : m_state(std::move(state)), m_key(std::move(key)), m_returns(std::move(returns)) {
         api.execute = [](cef_v8_handler_t* s, const cef_string_t*, cef_v8_value_t* receiver,
-                         size_t count, cef_v8_value_t* const* arguments, cef_v8_value_t**,
+                         size_t count, cef_v8_value_t* const* arguments, cef_v8_value_t** retval,
                          cef_string_t*) {
             cef_cpp::release(receiver);
             RecordingFunction* self = cef_cpp::self<RecordingFunction>(s);
@@ -115,18 +117,26 @@ public:
                 cef_cpp::release(arguments[i]);
             }
             self->m_state->page_function_calls[self->m_key].push_back(std::move(call));
+            const auto context = cef_cpp::Ref<cef_v8_context_t>::adopt(
+                cef_v8_context_get_current_context());
+            if (!self->m_returns.empty() && context) {
+                *retval = cef_runtime::wrap_v8(
+                    walk(cef_runtime::v8_context_data(context.get())->global, self->m_returns));
+            }
             return 1;
         };
     }
 
 private:
-    const StatePtr m_state;   // immutable
-    const std::string m_key;  // immutable
+    const StatePtr m_state;                     // immutable
+    const std::string m_key;                    // immutable
+    const std::vector<std::string> m_returns;   // immutable
 };
 
 }  // namespace
 
-void define_page_function(int id, const std::string& frame, const std::string& path) {
+void define_page_function(int id, const std::string& frame, const std::string& path,
+                          const std::string& returns) {
     std::vector<std::string> parts = split(path);
     if (parts.empty()) {
         return;
@@ -138,7 +148,8 @@ void define_page_function(int id, const std::string& frame, const std::string& p
         return;
     }
     const std::string key = frame + "|" + path;
-    in_page(id, frame, false, [state, parts, name, key](V8ContextData& context) {
+    const std::vector<std::string> returned = split(returns);
+    in_page(id, frame, false, [state, parts, name, key, returned](V8ContextData& context) {
         const V8Data holder = walk(context.global, parts);
         const auto* object = std::get_if<std::shared_ptr<V8Object>>(&holder);
         if (object == nullptr) {
@@ -148,7 +159,7 @@ void define_page_function(int id, const std::string& frame, const std::string& p
         function->function = true;
         function->function_name = utf16(name);
         function->handler = cef_cpp::Ref<cef_v8_handler_t>::adopt(
-            &cef_cpp::make<RecordingFunction>(state, key)->api);
+            &cef_cpp::make<RecordingFunction>(state, key, returned)->api);
         return cef_runtime::set_v8_property(**object, utf16(name), function,
                                             V8_PROPERTY_ATTRIBUTE_NONE);
     });

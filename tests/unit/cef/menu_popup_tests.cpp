@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cef/include/cef_client.h"
+#include "tests/support/list_text.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
@@ -140,30 +141,6 @@ public:
     }
 };
 
-// The shape of a value in a message's argument list: i5, d1.5, b1, n, s"x", [..].
-std::string describe(cef_list_value_t* list) {
-    std::string out = "[";
-    for (size_t i = 0; i < list->get_size(list); ++i) {
-        out += i == 0 ? "" : " ";
-        switch (list->get_type(list, i)) {
-            case VTYPE_NULL: out += "n"; break;
-            case VTYPE_BOOL: out += fmt::format("b{}", list->get_bool(list, i)); break;
-            case VTYPE_INT: out += fmt::format("i{}", list->get_int(list, i)); break;
-            case VTYPE_DOUBLE: out += fmt::format("d{}", list->get_double(list, i)); break;
-            case VTYPE_STRING:
-                out += fmt::format("s\"{}\"", cef_cpp::take_utf8(list->get_string(list, i)));
-                break;
-            case VTYPE_LIST: {
-                const auto inner = Ref<cef_list_value_t>::adopt(list->get_list(list, i));
-                out += describe(inner.get());
-                break;
-            }
-            default: out += "?"; break;
-        }
-    }
-    return out + "]";
-}
-
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     explicit Client(bool with_menu_handler) {
@@ -177,7 +154,7 @@ public:
             const auto owned = Ref<cef_process_message_t>::adopt(message);
             const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
             journal().add(fmt::format("message {} {}", cef_cpp::take_utf8(message->get_name(message)),
-                                      describe(args.get())));
+                                      crv::testing::describe_list(args.get())));
             return 1;
         };
         if (with_menu_handler) {

@@ -8,37 +8,14 @@
 #include <string>
 
 #include "config/user_dirs.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace crv::config {
 namespace {
 
+using testing::ScopedEnv;
 using testing::TempDir;
-
-// Sets or unsets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        apply(value);
-    }
-    ~ScopedEnv() { apply(m_old); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(m_name, value->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(JoinPath, AddsOneSeparatorOnlyWhereNeeded) {
     EXPECT_EQ(user_dirs::join_path("/a/b", "c"), "/a/b/c");
@@ -129,6 +106,8 @@ TEST(Paths, OverridesReplaceTheDefaults) {
     EXPECT_EQ(config_dir(), dir.file("deep/conf"));
     EXPECT_EQ(settings_file(), dir.file("deep/conf/settings.json"));
     EXPECT_EQ(instance_file(), dir.file("deep/conf/instance.json"));
+    // A process without a command line still finds the per-user file.
+    EXPECT_EQ(default_settings_file(), dir.file("xdg/velinor-desktop/settings.json"));
     EXPECT_EQ(cache_dir_override(), dir.file("cache-here"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("deep")));  // config_dir() creates nothing
 

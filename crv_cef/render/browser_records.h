@@ -1,0 +1,25 @@
+// The per-browser `LayerSpec` a render process keeps: stored when the
+// renderer learns of a browser, read when a page of it gets its bindings.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "crv_cef/layer_spec.h"
+
+namespace crv::cef {
+
+class BrowserRecords {
+public:
+    // Replaces an older record of the same browser.
+    void store(int browser_id, LayerSpec spec);
+    void remove(int browser_id);
+    std::optional<LayerSpec> find(int browser_id) const;
+
+private:
+    mutable std::mutex m_mutex;  // guards m_records
+    std::unordered_map<int, LayerSpec> m_records;
+};
+
+}  // namespace crv::cef

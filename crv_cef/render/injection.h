@@ -1,0 +1,32 @@
+// What a page of a layer gets from its `LayerSpec`: the names on
+// `cvpNative`, the script that keeps a shared-texture page painting, and the
+// layer's scripts joined into one text with their placeholders filled.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+#include "crv_cef/layer_spec.h"
+
+namespace crv::cef {
+
+// Logs "CEF paint nudge installed" and, on every window resize, runs an
+// animation-frame loop until `window.__cefStopRaf()` is called, so the page
+// keeps producing frames while the surface is being resized.
+extern const std::string_view kPaintNudgeScript;
+
+// The spec's function names that are in the native catalogue, in order.
+std::vector<std::string> catalogued_functions(const LayerSpec& spec);
+
+// True when the spec names at least one known script.
+bool has_known_scripts(const LayerSpec& spec);
+
+// The known scripts in spec order, joined by single line feeds, with the
+// placeholders filled from `settings` and the spec. Nothing when the spec
+// names no known script.
+std::optional<std::string> injection_text(const LayerSpec& spec, const config::Settings& settings);
+
+}  // namespace crv::cef
