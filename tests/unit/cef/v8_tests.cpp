@@ -331,6 +331,26 @@ TEST_F(Scripts, NativeCodeCallsPageFunctionsAndNewPagesGetFreshContexts) {
     EXPECT_EQ(g_released->is_valid(g_released.get()), 0);
 }
 
+TEST_F(Scripts, TestsBuildPageObjectsAndFunctionsThatAnswerAValue) {
+    cef_sim::create_script_context(m_id);
+    ASSERT_TRUE(cef_sim::assign_page_value(m_id, "", "document", cef_sim::JsObject{}));
+    ASSERT_TRUE(cef_sim::assign_page_value(m_id, "", "document.title", std::string("Home")));
+    ASSERT_TRUE(cef_sim::assign_page_value(m_id, "", "box", cef_sim::JsObject{}));
+    ASSERT_TRUE(cef_sim::assign_page_value(m_id, "", "box.left", 3));
+    cef_sim::define_page_function(m_id, "", "document.measure", "box");
+    cef_sim::define_page_function(m_id, "", "document.nothing");
+    EXPECT_EQ(cef_sim::page_value(m_id, "", "document"), "object {measure,nothing,title}");
+    EXPECT_EQ(cef_sim::call_page_function(m_id, "", "document", "measure", {1}).result,
+              "object {left}");
+    EXPECT_EQ(cef_sim::call_page_function(m_id, "", "document", "nothing", {}).result,
+              "undefined");
+    // The answer is read at call time.
+    ASSERT_TRUE(cef_sim::assign_page_value(m_id, "", "box", 5));
+    EXPECT_EQ(cef_sim::call_page_function(m_id, "", "document", "measure", {}).result, "5");
+    EXPECT_EQ(cef_sim::page_function_calls(m_id, "", "document.measure"),
+              (std::vector<Lines>{{"1"}, {}}));
+}
+
 TEST_F(Scripts, ValuesConvertAndExistOnlyOnTheRendererThread) {
     EXPECT_EQ(cef_v8_value_create_int(1), nullptr);  // the test's own thread
     EXPECT_EQ(cef_v8_context_get_current_context(), nullptr);
