@@ -10,6 +10,9 @@
 #include "crv_cef/registry.h"
 #include "crv_cef/hooks.h"
 #include "crv_cef/layer_walks.h"
+#include "crv_cef/menu/context_menu.h"
+#include "crv_cef/menu/handlers.h"
+#include "crv_cef/menu/select_popup.h"
 #include "logging/logging.h"
 
 namespace crv::cef {
@@ -234,10 +237,12 @@ bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_l
         const std::string script = decoration_script(platform().has_native_frame());
         frame->execute_java_script(frame.get(), cef_cpp::String(script).get(),
                                    cef_cpp::String("").get(), 0);
-    } else if (name == "popupOptions" || name == "menuItemSelected" || name == "menuDismissed") {
-        // Menus and <select> popups are bridged to the page by the menu code,
-        // which this layer does not run yet.
-        CRV_DEBUG("CEF", "{} ignored by layer {}", name, layer->name());
+    } else if (name == "menuItemSelected") {
+        answer_page_menu(layer, args->get_size(args) > 0 ? read_number(args, 0) : -1);
+    } else if (name == "menuDismissed") {
+        answer_page_menu(layer, -1);
+    } else if (name == "popupOptions") {
+        on_select_popup_options(layer, args);
     } else {
         return false;
     }
@@ -248,12 +253,18 @@ class Client : public LayerHandler<cef_client_t> {
 public:
     explicit Client(const LayerPtr& owner)
         : LayerHandler(owner),
+          m_context_menu(Ref<cef_context_menu_handler_t>::adopt(make_context_menu_handler(owner))),
           m_display(Ref<cef_display_handler_t>::adopt(&cef_cpp::make<DisplayHandler>(owner)->api)),
+          m_keyboard(Ref<cef_keyboard_handler_t>::adopt(make_keyboard_handler(owner))),
           m_life_span(
               Ref<cef_life_span_handler_t>::adopt(&cef_cpp::make<LifeSpanHandler>(owner)->api)),
           m_load(Ref<cef_load_handler_t>::adopt(&cef_cpp::make<LoadHandler>(owner)->api)),
           m_render(Ref<cef_render_handler_t>::adopt(&cef_cpp::make<RenderHandler>(owner)->api)) {
+        api.get_context_menu_handler = [](cef_client_t* s) {
+            return of(s)->m_context_menu.share();
+        };
         api.get_display_handler = [](cef_client_t* s) { return of(s)->m_display.share(); };
+        api.get_keyboard_handler = [](cef_client_t* s) { return of(s)->m_keyboard.share(); };
         api.get_life_span_handler = [](cef_client_t* s) { return of(s)->m_life_span.share(); };
         api.get_load_handler = [](cef_client_t* s) { return of(s)->m_load.share(); };
         api.get_render_handler = [](cef_client_t* s) { return of(s)->m_render.share(); };
@@ -278,7 +289,9 @@ private:
         return static_cast<Client*>(cef_cpp::self<LayerHandler<cef_client_t>>(s));
     }
 
+    Ref<cef_context_menu_handler_t> m_context_menu;
     Ref<cef_display_handler_t> m_display;
+    Ref<cef_keyboard_handler_t> m_keyboard;
     Ref<cef_life_span_handler_t> m_life_span;
     Ref<cef_load_handler_t> m_load;
     Ref<cef_render_handler_t> m_render;

@@ -5,8 +5,20 @@
 namespace crv::cef {
 
 namespace {
-std::mutex g_hooks_mutex;  // guards g_quit
+std::mutex g_hooks_mutex;  // guards g_quit and g_open_about
 std::function<void()> g_quit;
+std::function<void()> g_open_about;
+
+void run_hook(const std::function<void()>& slot) {
+    std::function<void()> action;
+    {
+        std::lock_guard lock(g_hooks_mutex);
+        action = slot;
+    }
+    if (action) {
+        action();
+    }
+}
 }  // namespace
 
 void set_quit_request_action(std::function<void()> action) {
@@ -14,15 +26,13 @@ void set_quit_request_action(std::function<void()> action) {
     g_quit = std::move(action);
 }
 
-void request_quit_from_page() {
-    std::function<void()> quit;
-    {
-        std::lock_guard lock(g_hooks_mutex);
-        quit = g_quit;
-    }
-    if (quit) {
-        quit();
-    }
+void request_quit_from_page() { run_hook(g_quit); }
+
+void set_open_about_action(std::function<void()> action) {
+    std::lock_guard lock(g_hooks_mutex);
+    g_open_about = std::move(action);
 }
+
+void request_open_about() { run_hook(g_open_about); }
 
 }  // namespace crv::cef

@@ -10,4 +10,9 @@ namespace crv::cef {
 void set_quit_request_action(std::function<void()> action);
 void request_quit_from_page();
 
+// What the context menu's About does: the run opens the about layer (and
+// does nothing while one is open).
+void set_open_about_action(std::function<void()> action);
+void request_open_about();
+
 }  // namespace crv::cef

@@ -6,6 +6,7 @@
 #include "cef/include/cef_browser.h"
 #include "crv_cef/client.h"
 #include "crv_cef/layer_spec.h"
+#include "crv_cef/menu/select_popup.h"
 #include "crv_cef/registry.h"
 #include "crv_cef/tasks.h"
 #include "logging/logging.h"
@@ -54,7 +55,7 @@ void CefLayer::set_name(std::string name) {
 
 bool CefLayer::create_browser(const std::string& url) {
     LayerSpecInputs inputs = gather_layer_spec_inputs();
-    inputs.has_menu_provider = m_menu_runner != nullptr;
+    inputs.has_menu_provider = m_menu_runner != nullptr && m_menu.provider() != nullptr;
     inputs.shared_textures = m_paint.mode() == PaintMode::SharedTextures;
     const LayerSpec spec = build_layer_spec(layer_kind(name()), inputs);
 
@@ -398,14 +399,11 @@ void CefLayer::on_load_end(bool main_frame_loaded) {
     }
 }
 
-void CefLayer::on_popup_show(bool show) {
-    m_popup.set_shown(show);
-    if (!show) {
-        hide_popup();
-    }
-}
+void CefLayer::on_popup_show(bool show) { on_select_popup_show(shared_from_this(), show); }
 
-void CefLayer::on_popup_size(const cef_rect_t& rect) { m_popup.set_rect(rect); }
+void CefLayer::on_popup_size(const cef_rect_t& rect) {
+    on_select_popup_size(shared_from_this(), rect);
+}
 
 void CefLayer::dismiss_popup() {
     if (m_popup.dismiss()) {

@@ -19,6 +19,7 @@
 
 #include "cef/include/cef_client.h"
 #include "cef/include/cef_cpp.h"
+#include "crv_cef/menu/layer_menu.h"
 #include "crv_cef/paint_state.h"
 #include "crv_cef/popup_state.h"
 #include "crv_cef/slot_map.h"
@@ -102,7 +103,9 @@ public:
     };
     Sizes sizes() const;
     PaintState& paint_state() { return m_paint; }
+    PopupState& popup_state() { return m_popup; }
     const PopupState& popup_state() const { return m_popup; }
+    LayerMenu& menu() { return m_menu; }
     LayerRegistry& registry() const { return m_registry; }
     const platform_abi::PopupHost* popup_host() const { return m_popup_host; }
 
@@ -116,6 +119,8 @@ public:
     // Closes an open `<select>` popup on our side when the layer loses the
     // front (CEF's popup is not told); nothing when none is shown.
     void dismiss_popup();
+    // Takes the popup off the layer's surface on the platform.
+    void hide_popup();
     // The notification a deferred resize task performs.
     void notify_resized_deferred();
     // The frame-rate task: `rate` becomes the layer's rate.
@@ -127,13 +132,13 @@ public:
 private:
     void notify_resized(const cef_cpp::Ref<cef_browser_host_t>& browser_host);
     void close_with(bool force);
-    void hide_popup();
 
     LayerRegistry& m_registry;
     const platform_abi::PopupHost* const m_popup_host;   // immutable
     const platform_abi::MenuRunner* const m_menu_runner;  // immutable
     PaintState m_paint;                                   // guards itself
     PopupState m_popup;                                   // guards itself
+    LayerMenu m_menu;                                     // guards itself
 
     mutable std::mutex m_name_mutex;  // guards m_name
     std::string m_name;

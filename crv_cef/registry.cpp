@@ -136,6 +136,7 @@ void LayerRegistry::close_registry() {
         m_focus.clear();
         m_cursors.clear();
         m_menu_ids.clear();
+        m_active_menu.reset();
         m_active.reset();
     }
     for (const Entry& entry : taken) {
@@ -266,10 +267,30 @@ std::vector<LayerPtr> LayerRegistry::begin_close_all() {
         return layers;
     }
     m_menu_ids.clear();
+    m_active_menu.reset();
     for (const Entry& entry : m_stacking) {
         layers.push_back(entry.layer);
     }
     return layers;
+}
+
+std::optional<SlotKey> LayerRegistry::open_menu(const LayerPtr& layer) {
+    std::lock_guard lock(m_mutex);
+    if (m_closed || m_active_menu) {
+        return std::nullopt;
+    }
+    m_active_menu = m_menu_ids.insert(layer);
+    return m_active_menu;
+}
+
+bool LayerRegistry::finish_menu(SlotKey id) {
+    std::lock_guard lock(m_mutex);
+    if (m_closed || m_active_menu != id) {
+        return false;
+    }
+    m_active_menu.reset();
+    m_menu_ids.erase(id);
+    return true;
 }
 
 void LayerRegistry::restack(const std::vector<LayerPtr>& layers) const {

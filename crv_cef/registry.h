@@ -75,6 +75,13 @@ public:
     // Close-all, UI side step 1: forgets the menus and copies the stacking list.
     std::vector<LayerPtr> begin_close_all();
 
+    // A new context menu for `layer`: its id, made the active menu; none when
+    // the registry is closed or a menu is already open (one in the program).
+    std::optional<SlotKey> open_menu(const LayerPtr& layer);
+    // Ends the active menu when `id` is it; false for a stale id (the menu
+    // was already ended or forgotten) and once the registry is closed.
+    bool finish_menu(SlotKey id);
+
 private:
     struct Entry {
         LayerPtr layer;
@@ -94,6 +101,7 @@ private:
     SlotMap<Cursor> m_cursors;
     std::optional<SlotKey> m_active;
     SlotMap<std::weak_ptr<CefLayer>> m_menu_ids;  // open context menus
+    std::optional<SlotKey> m_active_menu;
     bool m_closed = false;
     bool m_shutting_down = false;
     std::int32_t m_display_refresh_rate = 0;

@@ -1,7 +1,6 @@
 #include "mpv/listeners.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -22,11 +21,6 @@ std::int32_t page_milliseconds(std::int64_t us) {
     constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(ms < kMin ? kMin : (ms > kMax ? kMax : ms));
-}
-
-std::string json_string(const std::string& text) {
-    // Replacing invalid UTF-8 keeps the dump from throwing on libmpv's texts.
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ranges_json(const std::vector<BufferedRange>& ranges) {

@@ -1,5 +1,7 @@
 #include "mpv/text.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <charconv>
 
@@ -18,6 +20,11 @@ std::string number_text(double value) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed);
     return std::string(buffer.data(), result.ptr);
+}
+
+std::string json_string(const std::string& text) {
+    // Replacing invalid UTF-8 keeps the dump from throwing on libmpv's texts.
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace crv::mpv

@@ -11,8 +11,11 @@ void HostTest::start(PaintMode mode, testing::FakePlatformAnswers answers,
     CefSettingsInputs inputs;
     inputs.root_cache_path = ::testing::TempDir();
     const CefSettings settings(inputs);
-    cef_app_t* app = make_app();
-    m_records = browser_records(app);
+    cef_app_t* app = nullptr;
+    if (!m_without_renderer) {
+        app = make_app();
+        m_records = browser_records(app);
+    }
     ASSERT_EQ(cef_initialize(nullptr, &settings.value(), app, nullptr), 1);
     m_registry = std::make_unique<LayerRegistry>(mode, display_rate, [this] {
         return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_now_ns.load()));

@@ -39,6 +39,9 @@ protected:
     static void settle() { ASSERT_TRUE(cef_sim::wait_idle()); }
     void advance(std::chrono::nanoseconds by) { m_now_ns += by.count(); }
 
+    // Set before `start` for a browser process alone: messages to the
+    // renderer then stay unanswered.
+    bool m_without_renderer = false;
     std::unique_ptr<LayerRegistry> m_registry;
     std::shared_ptr<BrowserRecords> m_records;  // the render process's view
     std::atomic<std::int64_t> m_now_ns{1'000'000'000'000};

@@ -1,0 +1,14 @@
+// The frame that takes what the user types: the layer browser's focused
+// frame, else its main frame.
+#pragma once
+
+#include "cef/include/cef_browser.h"
+#include "cef/include/cef_cpp.h"
+#include "crv_cef/layer.h"
+
+namespace crv::cef {
+
+// None when the layer has no browser.
+cef_cpp::Ref<cef_frame_t> focused_frame(const CefLayer& layer);
+
+}  // namespace crv::cef
