@@ -166,6 +166,7 @@ int run(const RunInputs& inputs) {
         [](bool visible) { post_manager_code(visible ? kManagerShow : kManagerHide); });
 
     cef::install_app_context();
+    cef::set_open_about_action([&registry] { open_about_layer(registry); });
     const cef::LayerPtr main_layer = create_main_layer(registry);
     create_overlay_layer(registry, main_layer);
 

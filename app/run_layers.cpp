@@ -30,6 +30,14 @@ LayerSlot& overlay_slot() {
     return slot;
 }
 
+std::mutex g_about_mutex;  // guards g_about_open
+bool g_about_open = false;
+
+void about_closed() {
+    std::lock_guard lock(g_about_mutex);
+    g_about_open = false;
+}
+
 // Names the layer and gives it what every layer of its kind needs before its
 // first page: the page messages it answers, its menus, its window size.
 void prepare_layer(const cef::LayerPtr& layer, const std::string& name) {
@@ -80,6 +88,29 @@ void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& mai
         }
     }
     CRV_INFO("Main", "[FLOW] crv_overlay_init returned");
+}
+
+void open_about_layer(cef::LayerRegistry& registry) {
+    {
+        std::lock_guard lock(g_about_mutex);
+        if (g_about_open) {
+            return;
+        }
+        g_about_open = true;
+    }
+    const cef::LayerPtr layer = registry.create_layer("about");
+    if (!layer) {
+        about_closed();
+        return;
+    }
+    prepare_layer(layer, "about");
+    layer->set_on_created(
+        [](const cef::LayerPtr& created) { created->registry().bring_to_front(created); });
+    layer->set_on_closed([](const cef::LayerPtr&) { about_closed(); });
+    layer->show_surface(true);
+    if (!layer->create_browser("app://resources/about.html")) {
+        about_closed();  // no browser will ever close to say so
+    }
 }
 
 }  // namespace crv::app

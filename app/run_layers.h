@@ -1,5 +1,6 @@
-// The two layers the run starts with: the main layer "web" showing the
-// server's web client, and the connection overlay above it.
+// The layers the run makes: the main layer "web" showing the server's web
+// client and the connection overlay above it at start, and the about panel
+// when the user asks for it.
 #pragma once
 
 #include "crv_cef/layer.h"
@@ -14,5 +15,9 @@ cef::LayerPtr create_main_layer(cef::LayerRegistry& registry);
 // Creates the overlay over `main_layer` (nothing without one), visible before
 // its page loads; a second call only warns.
 void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& main_layer);
+
+// Opens the about panel on top of the others; nothing while one is open. A
+// panel that cannot be made, or that has closed, lets the next call open one.
+void open_about_layer(cef::LayerRegistry& registry);
 
 }  // namespace crv::app
