@@ -7,6 +7,7 @@
 
 #include "app/exit_geometry.h"
 #include "app/manager.h"
+#include "app/quit_request.h"
 #include "app/run_hooks.h"
 #include "app/run_layers.h"
 #include "app/window_sync.h"
@@ -166,6 +167,7 @@ int run(const RunInputs& inputs) {
         [](bool visible) { post_manager_code(visible ? kManagerShow : kManagerHide); });
 
     cef::install_app_context();
+    cef::set_quit_request_action(request_quit);
     cef::set_open_about_action([&registry] { open_about_layer(registry); });
     const cef::LayerPtr main_layer = create_main_layer(registry);
     create_overlay_layer(registry, main_layer);
