@@ -75,12 +75,22 @@ std::string read_selection(Display* display, std::chrono::milliseconds limit) {
     if (type == incr) {
         // A large text comes in pieces: each new value of the property is the
         // next piece, an empty one ends the transfer.
+        // Events queued before our own deletion of the INCR property are
+        // about that property, not about the first piece.
         text.clear();
+        bool deleted = false;
         while (true) {
             if (!wait_for_event(display, window, PropertyNotify, deadline, event)) {
                 return {};
             }
-            if (event.xproperty.atom != property || event.xproperty.state != PropertyNewValue) {
+            if (event.xproperty.atom != property) {
+                continue;
+            }
+            if (event.xproperty.state == PropertyDelete) {
+                deleted = true;
+                continue;
+            }
+            if (!deleted) {
                 continue;
             }
             std::string piece;
