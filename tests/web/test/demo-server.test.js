@@ -1,7 +1,7 @@
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('child_process');
+const { execFile, execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -120,7 +120,7 @@ describe('demo server', () => {
       }
     });
 
-    it('takes the device profile and refuses a body that is not JSON', async () => {
+    it('takes the device profile and refuses bodies that are not a JSON object, too large or sent elsewhere', async () => {
       const sent = await fetch(url('/Sessions/Capabilities/Full'), {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
@@ -128,8 +128,16 @@ describe('demo server', () => {
       });
       assert.equal(sent.status, 204);
       await server.waitForLog(/device profile received: Probe Profile, 2 direct-play and 1 transcoding profiles/);
-      const bad = await fetch(url('/Sessions/Capabilities/Full'), { method: 'POST', body: 'not json' });
-      assert.equal(bad.status, 400);
+      for (const body of ['not json', '[1, 2]', JSON.stringify({ DeviceProfile: 'text' })]) {
+        const bad = await fetch(url('/Sessions/Capabilities/Full'), { method: 'POST', body });
+        assert.equal(bad.status, 400, body);
+      }
+      const tooLarge = await fetch(url('/Sessions/Capabilities/Full'), { method: 'POST', body: 'x'.repeat((1 << 20) + 1) });
+      assert.equal(tooLarge.status, 413);
+      const elsewhere = await fetch(url('/Items'), { method: 'POST', body: '{}' });
+      assert.equal(elsewhere.status, 404);
+      // The server still answers on fresh connections.
+      assert.equal((await fetch(url('/System/Info/Public'))).status, 200);
     });
 
     it('logs one line per request with its status and length', async () => {
@@ -175,6 +183,22 @@ describe('demo server', () => {
         assert.ok(body.equals(file.subarray(first, last + 1)), range);
         assert.equal(response.headers.get('content-range'), status === 206 ? `bytes ${first}-${last}/${size}` : null, range);
       }
+    });
+
+    it('lets a real player start in the middle: mpv reads the tracks and seeks with ranges', async () => {
+      const seen = server.stderr.length;
+      const played = await new Promise((resolve) => {
+        execFile('mpv', ['--no-config', '--vo=null', '--ao=null', '--start=15', '--length=1', '--msg-level=all=info',
+          url('/media/demo-video.mkv')], { timeout: 60000 }, (error, stdout) => resolve({ error, stdout }));
+      });
+      assert.equal(played.error, null, played.stdout);
+      assert.match(played.stdout, /Audio --aid=1 --alang=eng/);
+      assert.match(played.stdout, /Audio --aid=2 --alang=fra/);
+      assert.match(played.stdout, /Subs {2}--sid=1 --slang=eng/);
+      assert.match(played.stdout, /End of file/);
+      const lengths = [...server.stderr.slice(seen).matchAll(/"GET \/media\/demo-video\.mkv HTTP\/1\.1" 206 (\d+)/g)]
+        .map((m) => Number(m[1]));
+      assert.ok(lengths.some((n) => n < file.length / 2), 'no seek range in ' + lengths);
     });
 
     it('answers a HEAD with a range with the headers only', async () => {
