@@ -53,13 +53,13 @@ describe('demo server', () => {
     });
 
     it('reuses the clips and the server id at the next start', async () => {
-      const before = fs.readdirSync(cache).map((name) => [name, fs.statSync(path.join(cache, name)).mtimeMs]);
+      const made = fs.readdirSync(cache).map((name) => [name, fs.statSync(path.join(cache, name)).mtimeMs]);
       const firstId = (await (await fetch(url('/System/Info/Public'))).json()).Id;
       const again = await demo.start(cache);
       try {
         assert.match(again.stderr, /media found in /);
-        const after = fs.readdirSync(cache).map((name) => [name, fs.statSync(path.join(cache, name)).mtimeMs]);
-        assert.deepEqual(after, before);
+        const now = fs.readdirSync(cache).map((name) => [name, fs.statSync(path.join(cache, name)).mtimeMs]);
+        assert.deepEqual(now, made);
         const secondId = (await (await fetch(again.base + '/System/Info/Public')).json()).Id;
         assert.equal(secondId, firstId);
       } finally {
