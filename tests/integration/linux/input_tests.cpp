@@ -204,7 +204,7 @@ TEST_F(Input, TheInputWindowFollowsThePlayersWindowAndReportsMinimiseAndRestore)
         const std::lock_guard lock(visibility_mutex);
         return *visibility;
     };
-    const auto input_size = [&] {
+    const auto size_of = [&](Window window) {
         Window root = 0;
         int x = 0;
         int y = 0;
@@ -212,13 +212,15 @@ TEST_F(Input, TheInputWindowFollowsThePlayersWindowAndReportsMinimiseAndRestore)
         unsigned int height = 0;
         unsigned int border = 0;
         unsigned int depth = 0;
-        XGetGeometry(display.get(), input, &root, &x, &y, &width, &height, &border, &depth);
+        XGetGeometry(display.get(), window, &root, &x, &y, &width, &height, &border, &depth);
         return std::pair{width, height};
     };
-    EXPECT_EQ(input_size(), (std::pair{320U, 240U}));
-    XResizeWindow(display.get(), video_window(), 400, 300);
+    // The player's window may still be settling from an earlier test.
+    ASSERT_TRUE(wait_until([&] { return size_of(input) == size_of(video_window()); }));
+    const std::pair<unsigned int, unsigned int> original = size_of(video_window());
+    XResizeWindow(display.get(), video_window(), original.first + 80, original.second + 60);
     XFlush(display.get());
-    EXPECT_TRUE(wait_until([&] { return input_size() == std::pair{400U, 300U}; }));
+    EXPECT_TRUE(wait_until([&] { return size_of(input) == std::pair{original.first + 80, original.second + 60}; }));
 
     XUnmapWindow(display.get(), video_window());
     XFlush(display.get());
@@ -228,9 +230,9 @@ TEST_F(Input, TheInputWindowFollowsThePlayersWindowAndReportsMinimiseAndRestore)
     ASSERT_TRUE(wait_until([&] { return reports() == std::vector<std::string>{"hidden", "shown"}; }));
     pa::install_window_visibility_action({});
 
-    XResizeWindow(display.get(), video_window(), 320, 240);
+    XResizeWindow(display.get(), video_window(), original.first, original.second);
     XFlush(display.get());
-    EXPECT_TRUE(wait_until([&] { return input_size() == std::pair{320U, 240U}; }));
+    EXPECT_TRUE(wait_until([&] { return size_of(input) == original; }));
 }
 
 // The next _NET_WM_MOVERESIZE request seen on the root window.
