@@ -8,6 +8,12 @@
 // (hooks.h); `LayerRegistry::install_process_registry` and the layer
 // operations (registry.h, layer.h); the manager's `close_all` and
 // `post_visibility` (shutdown.h).
+//
+// Page messages: `install_page_handler` for each new layer
+// (bridge/page_handlers.h); `install_app_context` and `set_main_layer`
+// (bridge/app_context.h); the window colour record and its changes
+// (bridge/window_colour.h); `install_page_script_sink`
+// (bridge/page_script_sink.h).
 #pragma once
 
 #include "crv_cef/app.h"

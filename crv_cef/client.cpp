@@ -1,12 +1,12 @@
 #include "crv_cef/client.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <vector>
 
+#include "config/settings.h"
+#include "crv_cef/bridge/arguments.h"
+#include "crv_cef/bridge/origin.h"
 #include "crv_cef/registry.h"
 #include "crv_cef/hooks.h"
 #include "crv_cef/layer_walks.h"
@@ -203,22 +203,6 @@ public:
     }
 };
 
-// 5.1's number reading: a double is rounded half away from zero and clamped,
-// NaN reads 0; anything else is read as an integer.
-std::int32_t read_number(cef_list_value_t* args, std::size_t index) {
-    if (args->get_type(args, index) != VTYPE_DOUBLE) {
-        return args->get_int(args, index);
-    }
-    const double value = args->get_double(args, index);
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double rounded = std::round(value);
-    return static_cast<std::int32_t>(std::clamp(
-        rounded, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
-        static_cast<double>(std::numeric_limits<std::int32_t>::max())));
-}
-
 // Window messages every layer handles itself; true when `name` is one.
 bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_list_value_t* args,
                            cef_browser_t* browser) {
@@ -249,6 +233,20 @@ bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_l
     return true;
 }
 
+// The bindings speak for whatever page is loaded, so a message counts only
+// when the frame that sent it shows a page the layer exists for.
+bool sender_trusted(const CefLayer& layer, const std::string& name, cef_frame_t* frame) {
+    const std::string url = frame != nullptr ? cef_cpp::take_utf8(frame->get_url(frame)) : "";
+    const std::string layer_name = layer.name();
+    if (page_may_send(layer_kind(layer_name), url,
+                      config::read_setting(&config::Settings::server_url))) {
+        return true;
+    }
+    CRV_WARN("CEF", "Page message {} from {} dropped: not a page of layer {}", name,
+             origin_text(origin_of(url)), layer_name);
+    return false;
+}
+
 class Client : public LayerHandler<cef_client_t> {
 public:
     explicit Client(const LayerPtr& owner)
@@ -272,11 +270,14 @@ public:
                                              cef_frame_t* frame, cef_process_id_t,
                                              cef_process_message_t* message) {
             const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
-            cef_cpp::release(frame);
+            const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);
             const std::string name = cef_cpp::take_utf8(message->get_name(message));
             const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
             const LayerPtr& layer = layer_of(self);
+            if (!sender_trusted(*layer, name, frame)) {
+                return 0;
+            }
             if (handle_window_message(layer, name, args.get(), browser)) {
                 return 1;
             }

@@ -425,8 +425,7 @@ bool CefLayer::dispatch_page_message(const std::string& message_name,
     if (!m_page_handler) {
         return false;
     }
-    m_page_handler(shared_from_this(), message_name, arguments, sender);
-    return true;
+    return m_page_handler(shared_from_this(), message_name, arguments, sender);
 }
 
 }  // namespace crv::cef

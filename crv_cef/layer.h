@@ -34,8 +34,9 @@ class CefLayer;
 using LayerPtr = std::shared_ptr<CefLayer>;
 using LayerHook = std::function<void(const LayerPtr& layer)>;
 // A page message the layer does not handle itself: name, arguments, browser.
-// The arguments and the browser are borrowed for the call.
-using PageMessageHandler = std::function<void(const LayerPtr& layer, const std::string& name,
+// The arguments and the browser are borrowed for the call. True when the
+// handler acted on the message.
+using PageMessageHandler = std::function<bool(const LayerPtr& layer, const std::string& name,
                                               cef_list_value_t* arguments,
                                               cef_browser_t* browser)>;
 

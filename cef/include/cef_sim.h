@@ -59,6 +59,10 @@ struct BrowserRecord {
     std::vector<std::string> pre_key_events;
     std::vector<std::string> loads;       // URLs loaded into the main frame
     std::vector<std::string> scripts;     // texts run by `execute_java_script`
+    // Messages the browser sent to the renderer, in order: "name(arg,...)",
+    // each argument as `page_value` describes it ("null" for an empty entry),
+    // prefixed "[frame] " when sent through a sub-frame.
+    std::vector<std::string> renderer_messages;
     // Texts run in sub-frames, by frame name.
     std::map<std::string, std::vector<std::string>> frame_scripts;
     cef_rect_t view_rect{};               // from the last resize notification
@@ -107,6 +111,9 @@ struct MessageValue {
 };
 // As `send_from_renderer`, with typed arguments.
 void send_values_from_renderer(int id, const std::string& name, std::vector<MessageValue> args);
+// As `send_values_from_renderer`, from the named frame ("" is the main frame).
+void send_values_from_frame(int id, const std::string& frame, const std::string& name,
+                            std::vector<MessageValue> args);
 
 // Messages the browser sent to the renderer that the program's render-process
 // handler left unhandled (returned 0), by name.
@@ -181,6 +188,11 @@ struct PageCallResult {
 };
 PageCallResult call_page_function(int id, const std::string& frame, const std::string& object,
                                   const std::string& function, std::vector<JsValue> arguments);
+
+// The URL the frame reports from now on, as when its page moved by itself
+// (no load is recorded). "" is the main frame; a sub-frame without a URL of
+// its own reports the main frame's.
+void set_frame_url(int id, const std::string& frame, const std::string& url);
 
 // The value at a dotted path from the frame's global object: "undefined",
 // "null", "true", "42", "1.5", "\"text\"", "function name", "object {a,b}"

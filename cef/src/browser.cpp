@@ -52,7 +52,8 @@ public:
             std::string url;
             {
                 std::lock_guard lock(st->mutex);
-                url = st->record.url;
+                const auto own = st->frame_urls.find(of(s)->m_name);
+                url = own != st->frame_urls.end() ? own->second : st->record.url;
             }
             cef_string_userfree_t out = cef_string_userfree_alloc();
             cef_string_utf8_to_utf16(url.data(), url.size(), out);
@@ -108,10 +109,16 @@ public:
                 return;
             }
             StatePtr to = frame->m_state;
+            std::string from = frame->m_name;
             if (target == PID_RENDERER) {
-                Runtime::the().post(TID_RENDERER, [to, owned] { deliver_to_renderer(to, *owned); });
+                record_renderer_message(to, from, owned->get());
+                Runtime::the().post(TID_RENDERER, [to, from, owned] {
+                    deliver_to_renderer(to, from, *owned);
+                });
             } else {
-                Runtime::the().post(TID_UI, [to, owned] { deliver_to_browser(to, *owned); });
+                Runtime::the().post(TID_UI, [to, from, owned] {
+                    deliver_to_browser(to, from, *owned);
+                });
             }
         };
     }
@@ -119,14 +126,36 @@ public:
 private:
     static Frame* of(cef_frame_t* s) { return cef_cpp::self<Frame>(s); }
 
-    static void deliver_to_renderer(const StatePtr& st,
+    static void record_renderer_message(const StatePtr& st, const std::string& frame_name,
+                                        cef_process_message_t* message) {
+        std::string text = frame_name.empty() ? "" : "[" + frame_name + "] ";
+        text += cef_cpp::take_utf8(message->get_name(message)) + "(";
+        const auto args = cef_cpp::Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+        for (std::size_t i = 0; args && i < args->get_size(args.get()); ++i) {
+            text += i == 0 ? "" : ",";
+            switch (args->get_type(args.get(), i)) {
+                case VTYPE_BOOL: text += args->get_bool(args.get(), i) != 0 ? "true" : "false"; break;
+                case VTYPE_INT: text += std::to_string(args->get_int(args.get(), i)); break;
+                case VTYPE_DOUBLE: text += fmt::format("{}", args->get_double(args.get(), i)); break;
+                case VTYPE_STRING:
+                    text += "\"" + cef_cpp::take_utf8(args->get_string(args.get(), i)) + "\"";
+                    break;
+                default: text += "null"; break;
+            }
+        }
+        text += ")";
+        std::lock_guard lock(st->mutex);
+        st->record.renderer_messages.push_back(std::move(text));
+    }
+
+    static void deliver_to_renderer(const StatePtr& st, const std::string& frame_name,
                                     const cef_cpp::Ref<cef_process_message_t>& message) {
         auto handler = Runtime::the().render_process_handler();
         int handled = 0;
         if (handler && handler->on_process_message_received != nullptr && !closed(st)) {
             handled = handler->on_process_message_received(
-                handler.get(), make_browser(st, PID_RENDERER), make_frame(st, PID_RENDERER),
-                PID_BROWSER, message.share());
+                handler.get(), make_browser(st, PID_RENDERER),
+                make_frame(st, PID_RENDERER, frame_name), PID_BROWSER, message.share());
         }
         if (handled == 0) {
             const std::string name = cef_cpp::take_utf8(message->get_name(message.get()));
@@ -135,7 +164,7 @@ private:
         }
     }
 
-    static void deliver_to_browser(const StatePtr& st,
+    static void deliver_to_browser(const StatePtr& st, const std::string& frame_name,
                                    const cef_cpp::Ref<cef_process_message_t>& message) {
         cef_cpp::Ref<cef_client_t> client;
         {
@@ -144,7 +173,7 @@ private:
         }
         if (client && client->on_process_message_received != nullptr && !closed(st)) {
             client->on_process_message_received(client.get(), make_browser(st, PID_BROWSER),
-                                                make_frame(st, PID_BROWSER), PID_RENDERER,
+                                                make_frame(st, PID_BROWSER, frame_name), PID_RENDERER,
                                                 message.share());
         }
     }

@@ -31,6 +31,8 @@ struct BrowserState {
     cef_cpp::Ref<cef_client_t> client;      // released when the browser closes
     cef_sim::BrowserRecord record;
     std::vector<std::string> unhandled_renderer_messages;
+    // URLs of sub-frames whose page differs from the main frame's, by name.
+    std::map<std::string, std::string> frame_urls;
     std::vector<cef_sim::ContextMenuRecord> context_menus;
     // The current page context of each frame ("" is the main frame); used
     // on TID_RENDERER only.

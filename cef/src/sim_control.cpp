@@ -263,19 +263,38 @@ void set_list_value(cef_list_value_t* list, std::size_t index, const MessageValu
 }  // namespace
 
 void send_values_from_renderer(int id, const std::string& name, std::vector<MessageValue> args) {
+    send_values_from_frame(id, "", name, std::move(args));
+}
+
+void send_values_from_frame(int id, const std::string& frame_name, const std::string& name,
+                            std::vector<MessageValue> args) {
     StatePtr state = Runtime::the().find_browser(id);
     if (state == nullptr) {
         return;
     }
-    Runtime::the().post(TID_RENDERER, [state, name, args = std::move(args)] {
+    Runtime::the().post(TID_RENDERER, [state, frame_name, name, args = std::move(args)] {
         cef_process_message_t* message = cef_process_message_create(cef_cpp::String(name).get());
         auto list = cef_cpp::Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
         for (std::size_t i = 0; i < args.size(); ++i) {
             set_list_value(list.get(), i, args[i]);
         }
-        auto frame = cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER));
+        auto frame =
+            cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER, frame_name));
         frame->send_process_message(frame.get(), PID_BROWSER, message);
     });
+}
+
+void set_frame_url(int id, const std::string& frame, const std::string& url) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return;
+    }
+    std::lock_guard lock(state->mutex);
+    if (frame.empty()) {
+        state->record.url = url;
+    } else {
+        state->frame_urls[frame] = url;
+    }
 }
 
 void pre_key_event(int id, cef_key_event_type_t type, int windows_key_code, uint32_t modifiers) {

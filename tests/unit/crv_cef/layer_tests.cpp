@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cef/include/cef_cpp.h"
+#include "config/settings.h"
 #include "crv_cef/client.h"
 #include "crv_cef/hooks.h"
 #include "crv_cef/layer_spec.h"
@@ -303,6 +304,8 @@ TEST_F(Layers, PageEventsAndMessagesReachThePlatformAndTheHandler) {
     testing::FakePlatformAnswers answers;
     answers.has_native_frame = false;
     start(PaintMode::Software, answers);
+    // Only the saved server's pages speak for the web layer.
+    config::set_server_url("https://media.example");
     const LayerPtr web = open_layer("web", "https://media.example/");
     const int id = browser_id(web);
     Lines page_messages;
@@ -310,6 +313,7 @@ TEST_F(Layers, PageEventsAndMessagesReachThePlatformAndTheHandler) {
                                                    cef_list_value_t* args, cef_browser_t*) {
         page_messages.push_back(layer->name() + ":" + name + ":" +
                                 std::to_string(args->get_size(args)));
+        return true;
     });
     int quits = 0;
     set_quit_request_action([&quits] { ++quits; });

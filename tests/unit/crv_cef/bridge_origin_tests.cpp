@@ -1,0 +1,117 @@
+// Page messages count only from the pages each layer exists for.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "config/settings.h"
+#include "crv_cef/bridge/page_handlers.h"
+#include "crv_cef/hooks.h"
+#include "tests/unit/crv_cef/bridge_fixture.h"
+
+namespace crv::cef {
+namespace {
+
+class BridgeOrigin : public BridgeTest {
+protected:
+    void TearDown() override {
+        set_quit_request_action(nullptr);
+        BridgeTest::TearDown();
+    }
+};
+
+TEST_F(BridgeOrigin, AForeignFrameInTheWebLayerIsNotHeard) {
+    const LayerPtr web = open(LayerKind::Web, "https://media.example/web/index.html");
+    const int id = browser_id(web);
+    std::atomic<int> quits{0};
+    set_quit_request_action([&quits] { ++quits; });
+    const LogFile log;
+
+    cef_sim::set_frame_url(id, "ad", "https://ads.example/banner");
+    cef_sim::send_values_from_frame(id, "ad", "windowClose", {});
+    cef_sim::send_values_from_frame(id, "ad", "csdReady", {});
+    settle();
+    EXPECT_EQ(quits.load(), 0);
+    EXPECT_TRUE(cef_sim::browser(id)->scripts.empty());
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message windowClose from https://ads.example dropped: not a page "
+        "of layer web"));
+
+    // A frame of the server's own pages is heard.
+    cef_sim::set_frame_url(id, "settings", "https://MEDIA.example:443/web/settings.html");
+    cef_sim::send_values_from_frame(id, "settings", "windowMinimize", {});
+    settle();
+    EXPECT_EQ(platform_calls("window_"), Lines{"window_minimize"});
+}
+
+TEST_F(BridgeOrigin, AWebPageThatLeftTheServerIsNotHeard) {
+    const LayerPtr web = open(LayerKind::Web, "https://media.example/web/index.html");
+    const int id = browser_id(web);
+    const LogFile log;
+    cef_sim::set_frame_url(id, "", "http://media.example/web/index.html");  // other scheme
+    send(web, "windowMinimize");
+    cef_sim::set_frame_url(id, "", "https://media.example:8443/web/");  // other port
+    send(web, "windowToggleMaximize");
+    cef_sim::set_frame_url(id, "", "app://resources/overlay.html");
+    send(web, "windowStartMove");
+    EXPECT_TRUE(platform_calls("window_").empty());
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message windowMinimize from http://media.example dropped: not a "
+        "page of layer web"));
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message windowStartMove from app://resources dropped: not a page "
+        "of layer web"));
+}
+
+TEST_F(BridgeOrigin, WithNoSavedServerTheWebLayerHearsNoPage) {
+    config::set_server_url("");
+    const LayerPtr web = open(LayerKind::Web, "https://media.example/web/index.html");
+    send(web, "windowMinimize");
+    EXPECT_TRUE(platform_calls("window_").empty());
+    // Saving the server the page came from makes it heard.
+    config::set_server_url("https://media.example/");
+    send(web, "windowMinimize");
+    EXPECT_EQ(platform_calls("window_"), Lines{"window_minimize"});
+}
+
+TEST_F(BridgeOrigin, TheOverlayAndTheAboutPanelHearOnlyTheProgramsPages) {
+    const LayerPtr overlay = open(LayerKind::Overlay, "app://resources/overlay.html");
+    const LayerPtr about = open(LayerKind::About, "app://resources/about.html");
+    send(overlay, "getSavedServerUrl");
+    send(about, "aboutOpenPath", {"/a"});
+    EXPECT_EQ(renderer_messages(overlay).size(), 1U);
+    EXPECT_EQ(platform_calls("open_external_url").size(), 1U);
+
+    const LogFile log;
+    // A server page loaded into the overlay, and a lookalike host.
+    cef_sim::set_frame_url(browser_id(overlay), "", "https://media.example/web/");
+    send(overlay, "getSavedServerUrl");
+    send(overlay, "saveServerUrl", {"http://attacker.example"});
+    cef_sim::set_frame_url(browser_id(about), "", "app://resources.example/about.html");
+    send(about, "aboutOpenPath", {"/etc"});
+    EXPECT_EQ(renderer_messages(overlay).size(), 1U);
+    EXPECT_EQ(config::read_setting(&config::Settings::server_url), kServer);
+    EXPECT_EQ(platform_calls("open_external_url").size(), 1U);
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message saveServerUrl from https://media.example dropped: not a "
+        "page of layer overlay"));
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message aboutOpenPath from app://resources.example dropped: not a "
+        "page of layer about"));
+}
+
+TEST_F(BridgeOrigin, ALayerOfNoKnownKindHearsNothing) {
+    const LayerPtr other = m_registry->create_layer("panel");
+    ASSERT_NE(other, nullptr);
+    settle();
+    ASSERT_TRUE(other->create_browser("app://resources/overlay.html"));
+    settle();
+    const LogFile log;
+    send(other, "windowMinimize");
+    EXPECT_TRUE(platform_calls("window_").empty());
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message windowMinimize from app://resources dropped: not a page of "
+        "layer panel"));
+}
+
+}  // namespace
+}  // namespace crv::cef
