@@ -110,7 +110,7 @@ PlatformTable native_platform_table() {
     t.scale_or_current = [](float scale) { return scale > 0 ? scale : lp::current_display_scale(); };
     // libmpv places its window from the geometry option; nothing else to do.
     t.placement_hint = [](const InitialPlacement&) {};
-    t.window_position = [] { return std::optional<WindowPosition>(); };
+    t.window_position = lp::player_window_position;
     t.window_state_source = [] { return static_cast<WindowStateProvider>(lp::window_state_snapshot); };
     t.player_geometry = [](const InitialPlacement& placement) {
         return std::optional<std::string>(format_player_geometry(placement));

@@ -1,5 +1,6 @@
 #include "linux/player_window_x11.h"
 #include "linux/x11_connection.h"
+#include "linux/x11_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -117,6 +118,30 @@ platform_abi::MaximizedState player_window_maximized_state() {
     }
     return has_vertical && has_horizontal ? platform_abi::MaximizedState::Yes
                                           : platform_abi::MaximizedState::No;
+}
+
+std::optional<platform_abi::WindowPosition> player_window_position() {
+    const DisplayConnection display = open_display();
+    if (!display) {
+        return std::nullopt;
+    }
+    const std::optional<Window> window = find_player_window(display.get());
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!window || XTranslateCoordinates(display.get(), *window, DefaultRootWindow(display.get()), 0, 0, &x, &y,
+                                         &child) == 0) {
+        return std::nullopt;
+    }
+    // The window manager's frame around the window: left, right, top, bottom.
+    const std::vector<unsigned long> frame =
+        read_cardinals(display.get(), *window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (frame.size() >= 4) {
+        x -= static_cast<int>(frame[0]);
+        y -= static_cast<int>(frame[2]);
+    }
+    const platform_abi::WindowRect area = work_area(display.get());
+    return platform_abi::WindowPosition{x - area.x, y - area.y};
 }
 
 }  // namespace crv::linux_platform

@@ -16,6 +16,10 @@ std::optional<Window> find_player_window(Display* display);
 // The player's window exists and is shown on screen.
 bool player_window_ready();
 
+// The outer top-left corner of the window (its frame included) relative to
+// the work area; none without a window.
+std::optional<platform_abi::WindowPosition> player_window_position();
+
 // Whether the window is maximised. Without a window manager nobody can
 // maximise it, so there is nothing to wait for: that counts as yes.
 platform_abi::MaximizedState player_window_maximized_state();

@@ -1,5 +1,6 @@
 #include "linux/window_state.h"
 
+#include "linux/player_window_x11.h"
 #include "linux/x11_display.h"
 #include "mpv/player_state.h"
 
@@ -15,6 +16,7 @@ platform_abi::WindowStateSnapshot window_state_snapshot() {
     snapshot.physical_width = geometry.physical_width;
     snapshot.physical_height = geometry.physical_height;
     snapshot.scale = geometry.scale;
+    snapshot.position = player_window_position();
     snapshot.maximized = state.maximized.load();
     snapshot.fullscreen = state.fullscreen.load();
     return snapshot;

@@ -1,5 +1,5 @@
 // The window state snapshot on Linux: what the player has reported about its
-// window (size, scale, fullscreen, maximised). The position is not known here.
+// window (size, scale, fullscreen, maximised) and where the window is.
 #pragma once
 
 #include "platform_abi/platform.h"

@@ -43,33 +43,37 @@ float desktop_scale() {
     return scale;
 }
 
-std::optional<platform_abi::WindowSize> work_area_size() {
-    const DisplayConnection display = open_display();
-    if (!display) {
-        return std::nullopt;
-    }
-    const Window root = DefaultRootWindow(display.get());
-    const Atom work_area = XInternAtom(display.get(), "_NET_WORKAREA", True);
+platform_abi::WindowRect work_area(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const Atom work_area = XInternAtom(display, "_NET_WORKAREA", True);
     if (work_area != None) {
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display.get(), root, work_area, 0, 4, False, XA_CARDINAL, &type,
-                               &format, &count, &remaining, &data) == Success &&
+        if (XGetWindowProperty(display, root, work_area, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &remaining, &data) == Success &&
             data != nullptr) {
             std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
             if (format == 32 && count >= 4) {
                 const auto* values = reinterpret_cast<const long*>(data);
-                return platform_abi::WindowSize{static_cast<std::int32_t>(values[2]),
-                                                static_cast<std::int32_t>(values[3])};
+                return {true, static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1]),
+                        static_cast<std::int32_t>(values[2]), static_cast<std::int32_t>(values[3])};
             }
         }
     }
-    const int screen = DefaultScreen(display.get());
-    return platform_abi::WindowSize{DisplayWidth(display.get(), screen),
-                                    DisplayHeight(display.get(), screen)};
+    const int screen = DefaultScreen(display);
+    return {true, 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+std::optional<platform_abi::WindowSize> work_area_size() {
+    const DisplayConnection display = open_display();
+    if (!display) {
+        return std::nullopt;
+    }
+    const platform_abi::WindowRect area = work_area(display.get());
+    return platform_abi::WindowSize{area.width, area.height};
 }
 
 }  // namespace crv::linux_platform

@@ -3,6 +3,8 @@
 // thread and cost nothing when no display is reachable.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <optional>
 
 #include "platform_abi/platform.h"
@@ -13,6 +15,7 @@ namespace crv::linux_platform {
 float desktop_scale();
 
 // The usable area of the current desktop (_NET_WORKAREA), else the screen.
+platform_abi::WindowRect work_area(Display* display);
 std::optional<platform_abi::WindowSize> work_area_size();
 
 }  // namespace crv::linux_platform

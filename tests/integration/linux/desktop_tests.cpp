@@ -267,5 +267,32 @@ TEST_F(WindowState, FullscreenIsSetAndToggledThroughThePlayer) {
     ASSERT_TRUE(wait_until([] { return !mpv::player_state().fullscreen.load(); }));
 }
 
+TEST_F(WindowState, ThePositionIsTheWindowsCornerInTheWorkArea) {
+    const DisplayConnection display = open_display();
+    const Window root = DefaultRootWindow(display.get());
+    XMoveWindow(display.get(), video_window(), 30, 40);
+    XSync(display.get(), False);
+    const auto position_is = [](std::int32_t x, std::int32_t y) {
+        return wait_until([&] {
+            const std::optional<pa::WindowPosition> position = pa::get().window_position();
+            return position && position->x == x && position->y == y;
+        });
+    };
+    EXPECT_TRUE(position_is(30, 40));
+
+    const long area[] = {10, 5, 1900, 1000};
+    const Atom work_area = XInternAtom(display.get(), "_NET_WORKAREA", False);
+    XChangeProperty(display.get(), root, work_area, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display.get(), False);
+    EXPECT_TRUE(position_is(20, 35));
+    EXPECT_EQ(pa::get().window_state_source()().position.value_or(pa::WindowPosition{-1, -1}).x, 20);
+
+    XDeleteProperty(display.get(), root, work_area);
+    XMoveWindow(display.get(), video_window(), 0, 0);
+    XSync(display.get(), False);
+    EXPECT_TRUE(position_is(0, 0));
+}
+
 }  // namespace
 }  // namespace crv::linux_platform::testing
