@@ -118,6 +118,33 @@ TEST_F(BridgeOverlay, ACheckAnswersTheSendersMainFrame) {
     EXPECT_EQ(renderer_messages(overlay)[1], result_message(server.url("/web"), true, server.url()));
 }
 
+TEST_F(BridgeOverlay, ThePagesCallsComeBackToItThroughItsBindings) {
+    HttpTestServer server([](const HttpRequest& request) {
+        return request.target == "/System/Info/Public" ? answer(200, R"({"Id":"abc"})")
+                                                         : answer(200);
+    });
+    ASSERT_NE(server.port(), 0);
+    const LayerPtr overlay = open(LayerKind::Overlay, kOverlayPage);
+    const int id = browser_id(overlay);
+    cef_sim::create_script_context(id);
+    cef_sim::define_page_function(id, "", "_onSavedServerUrl");
+    cef_sim::define_page_function(id, "", "_onServerConnectivityResult");
+    EXPECT_TRUE(cef_sim::call_page_function(id, "", "cvpNative", "getSavedServerUrl", {}).called);
+    EXPECT_TRUE(cef_sim::call_page_function(id, "", "cvpNative", "checkServerConnectivity",
+                                            {server.url("/web/index.html")})
+                    .called);
+    settle();
+    EXPECT_TRUE(eventually([&] {
+        return !cef_sim::page_function_calls(id, "", "_onServerConnectivityResult").empty();
+    }));
+    using Calls = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(cef_sim::page_function_calls(id, "", "_onSavedServerUrl"),
+              (Calls{{"\"https://media.example\""}}));
+    EXPECT_EQ(cef_sim::page_function_calls(id, "", "_onServerConnectivityResult"),
+              (Calls{{"\"" + server.url("/web/index.html") + "\"", "true",
+                      "\"" + server.url() + "\""}}));
+}
+
 TEST_F(BridgeOverlay, AnotherCheckAndACancelEndTheRunningCheckAndCancelResetsTheMainBrowser) {
     HttpTestServer server([](const HttpRequest& request) {
         if (request.method == "HEAD") {

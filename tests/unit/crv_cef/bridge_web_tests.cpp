@@ -87,6 +87,21 @@ TEST_F(BridgeWeb, PlayerMessagesReachLibmpv) {
     EXPECT_TRUE(property_becomes("idle-active", "yes"));
 }
 
+TEST_F(BridgeWeb, ThePagesOwnCallsReachThePlayerThroughItsBindings) {
+    const LayerPtr web = open(LayerKind::Web, kPage);
+    boot_player();
+    const int id = browser_id(web);
+    cef_sim::create_script_context(id);
+    EXPECT_TRUE(cef_sim::call_page_function(id, "", "cvpNative", "playerSetVolume", {33}).called);
+    cef_sim::call_page_function(id, "", "cvpNative", "playerSetSpeed", {1250.4});
+    cef_sim::call_page_function(id, "", "cvpNative", "playerSetMuted", {true});
+    settle();
+    EXPECT_TRUE(eventually([&] {
+        return property("volume") == "33.000000" && property("speed") == "1.250000" &&
+               property("mute") == "yes";
+    }));
+}
+
 TEST_F(BridgeWeb, NotificationsReachTheCoordinator) {
     const LayerPtr web = open(LayerKind::Web, kPage);
     boot_player();
