@@ -38,6 +38,8 @@ void about_closed() {
     g_about_open = false;
 }
 
+void bring_to_front_once_created(const cef::LayerPtr& layer) { layer->registry().bring_to_front(layer); }
+
 // Names the layer and gives it what every layer of its kind needs before its
 // first page: the page messages it answers, its menus, its window size.
 void prepare_layer(const cef::LayerPtr& layer, const std::string& name) {
@@ -64,6 +66,13 @@ cef::LayerPtr create_main_layer(cef::LayerRegistry& registry) {
         return nullptr;
     }
     prepare_layer(layer, "web");
+    // The overlay usually comes first; the web client takes the input only
+    // when nothing else has it.
+    layer->set_on_created([](const cef::LayerPtr& created) {
+        if (!created->registry().focused_layer()) {
+            created->registry().bring_to_front(created);
+        }
+    });
     cef::set_main_layer(layer);
     const std::string url = config::read_setting(&config::Settings::server_url);
     CRV_INFO("Main", "[FLOW] CreateBrowser(main) url={}", url);
@@ -83,6 +92,7 @@ void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& mai
             slot.initialized = true;
             slot.layer = layer;
             prepare_layer(layer, "overlay");
+            layer->set_on_created(bring_to_front_once_created);
             layer->show_surface(true);
             layer->create_browser("app://resources/overlay.html");
         }
@@ -104,8 +114,7 @@ void open_about_layer(cef::LayerRegistry& registry) {
         return;
     }
     prepare_layer(layer, "about");
-    layer->set_on_created(
-        [](const cef::LayerPtr& created) { created->registry().bring_to_front(created); });
+    layer->set_on_created(bring_to_front_once_created);
     layer->set_on_closed([](const cef::LayerPtr&) { about_closed(); });
     layer->show_surface(true);
     if (!layer->create_browser("app://resources/about.html")) {

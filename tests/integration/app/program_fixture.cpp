@@ -37,7 +37,8 @@ testing::Environment ProgramTest::environment() const {
         {"VELINOR_DESKTOP_LOG_FILE", std::nullopt},
         {"VELINOR_DESKTOP_CONFIG_DIR", std::nullopt},
         {"VELINOR_DESKTOP_CACHE_DIR", std::nullopt},
-        {"VELINOR_CEF_ENGINE", std::nullopt},
+        // The stand-in's live mode: whole-program runs without a browser engine.
+        {"VELINOR_CEF_ENGINE", "sim-live"},
     };
 }
 
