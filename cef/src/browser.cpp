@@ -1,6 +1,7 @@
 // Browsers, hosts and frames of the sim engine, and browser creation.
 #include <fmt/format.h>
 
+#include "cef/src/chromium/engine.h"
 #include "cef/src/live.h"
 #include "cef/src/runtime.h"
 
@@ -62,28 +63,37 @@ public:
         api.get_browser = [](cef_frame_t* s) { return make_browser(of(s)->m_state, of(s)->m_side); };
         api.load_url = [](cef_frame_t* s, const cef_string_t* url) {
             const StatePtr& st = of(s)->m_state;
-            std::lock_guard lock(st->mutex);
-            if (!st->record.closed) {
-                st->record.url = cef_cpp::to_utf8(url);
-                st->record.loads.push_back(st->record.url);
-                if (live_mode()) {
-                    Runtime::the().post(TID_UI, [st = st] { live_finish_load(st); });
+            const std::string text = cef_cpp::to_utf8(url);
+            {
+                std::lock_guard lock(st->mutex);
+                if (st->record.closed) {
+                    return;
                 }
+                st->record.url = text;
+                st->record.loads.push_back(text);
             }
+            if (live_mode()) {
+                Runtime::the().post(TID_UI, [st = st] { live_finish_load(st); });
+            }
+            chromium::load_url(st, text);
         };
         api.execute_java_script = [](cef_frame_t* s, const cef_string_t* code, const cef_string_t*,
                                      int) {
             const StatePtr& st = of(s)->m_state;
             const std::string& frame_name = of(s)->m_name;
-            std::lock_guard lock(st->mutex);
-            if (st->record.closed) {
-                return;
+            const std::string text = cef_cpp::to_utf8(code);
+            {
+                std::lock_guard lock(st->mutex);
+                if (st->record.closed) {
+                    return;
+                }
+                if (!frame_name.empty()) {
+                    st->record.frame_scripts[frame_name].push_back(text);
+                    return;
+                }
+                st->record.scripts.push_back(text);
             }
-            if (frame_name.empty()) {
-                st->record.scripts.push_back(cef_cpp::to_utf8(code));
-            } else {
-                st->record.frame_scripts[frame_name].push_back(cef_cpp::to_utf8(code));
-            }
+            chromium::execute_script(st, text);
         };
         api.get_v8_context = [](cef_frame_t* s) -> cef_v8_context_t* {
             const Frame* frame = of(s);
@@ -197,6 +207,7 @@ public:
         };
         api.was_hidden = [](cef_browser_host_t* s, int hidden) {
             note(st(s), fmt::format("was_hidden({})", hidden));
+            chromium::set_hidden(st(s), hidden != 0);
         };
         api.was_resized = [](cef_browser_host_t* s) {
             note(st(s), "was_resized");
@@ -206,6 +217,7 @@ public:
                 if (live_mode()) {
                     live_paint(target);
                 }
+                chromium::resized(target);
             });
         };
         api.notify_screen_info_changed = [](cef_browser_host_t* s) {
@@ -227,6 +239,7 @@ public:
             std::lock_guard lock(st(s)->mutex);
             st(s)->record.frame_rate = applied;
             st(s)->record.host_calls.push_back(fmt::format("set_windowless_frame_rate({})", rate));
+            chromium::set_frame_rate(st(s), applied);
         };
         api.send_key_event = [](cef_browser_host_t* s, const cef_key_event_t* event) {
             if (event != nullptr) {
@@ -286,8 +299,14 @@ public:
         api.get_focused_frame = [](cef_browser_t* s) {
             return make_frame(of(s)->m_state, of(s)->m_side);
         };
-        api.go_back = [](cef_browser_t* s) { note(of(s)->m_state, "go_back"); };
-        api.go_forward = [](cef_browser_t* s) { note(of(s)->m_state, "go_forward"); };
+        api.go_back = [](cef_browser_t* s) {
+            note(of(s)->m_state, "go_back");
+            chromium::execute_script(of(s)->m_state, "history.back()");
+        };
+        api.go_forward = [](cef_browser_t* s) {
+            note(of(s)->m_state, "go_forward");
+            chromium::execute_script(of(s)->m_state, "history.forward()");
+        };
     }
 
 private:
@@ -309,6 +328,10 @@ void create_on_ui(const StatePtr& state) {
         query_view_on_ui(state);
         live_finish_load(state);
         live_paint(state);
+    }
+    if (chromium::engine_active()) {
+        query_view_on_ui(state);
+        chromium::browser_created(state);
     }
 }
 
@@ -364,6 +387,7 @@ void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {
     if (life_span && life_span->on_before_close != nullptr) {
         life_span->on_before_close(life_span.get(), make_browser(state, PID_BROWSER));
     }
+    chromium::browser_closed(state);
     cef_cpp::Ref<cef_client_t> client;
     std::lock_guard lock(state->mutex);
     state->record.closed = true;
@@ -404,7 +428,7 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
     // The renderer learns about the browser first; it then reports it to the
     // UI thread, so the program never sees a browser whose renderer does not.
     auto report = [state] {
-        Runtime::the().post(TID_UI, [state] {
+        const auto created = [state] {
             {
                 // The first page starts loading as the browser is reported.
                 std::lock_guard lock(state->mutex);
@@ -413,7 +437,14 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
                 }
             }
             cef_runtime::create_on_ui(state);
-        });
+        };
+        if (cef_runtime::chromium::engine_active()) {
+            // The program hears of the browser once its target is ready.
+            cef_runtime::chromium::create_browser(
+                state, [created] { Runtime::the().post(TID_UI, created); });
+        } else {
+            Runtime::the().post(TID_UI, created);
+        }
     };
     auto render = Runtime::the().render_process_handler();
     Runtime::the().post(TID_RENDERER, [render, state, extra, report] {

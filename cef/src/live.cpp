@@ -1,19 +1,15 @@
 #include "cef/src/live.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
 #include <vector>
 
+#include "cef/src/engine_choice.h"
 #include "cef/src/runtime.h"
 
 namespace cef_runtime {
 
 namespace {
-
-std::atomic<bool> g_live{false};
 
 struct Colour {
     std::uint8_t red;
@@ -36,12 +32,7 @@ std::uint8_t premultiplied(std::uint8_t channel) {
 
 }  // namespace
 
-void choose_engine_mode() {
-    const char* engine = std::getenv("VELINOR_CEF_ENGINE");
-    g_live.store(engine == nullptr || std::string_view(engine) != "sim");
-}
-
-bool live_mode() { return g_live.load(); }
+bool live_mode() { return chosen_engine() == EngineKind::SimLive; }
 
 void live_finish_load(const std::shared_ptr<BrowserState>& state) {
     auto load = client_handler(state, &cef_client_t::get_load_handler);

@@ -3,8 +3,7 @@
 // browser paints its whole view in a translucent colour of its own, so the
 // layers can be seen composed over the video.
 //
-// Chosen when cef_initialize runs: live unless VELINOR_CEF_ENGINE is "sim"
-// (the deterministic engine the tests drive step by step).
+// Chosen when cef_initialize runs (engine_choice.h).
 #pragma once
 
 #include <memory>
@@ -13,7 +12,6 @@ namespace cef_runtime {
 
 struct BrowserState;
 
-void choose_engine_mode();
 bool live_mode();
 
 // UI thread: the page loaded in the browser's main frame has finished.

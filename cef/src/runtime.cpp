@@ -1,6 +1,9 @@
 #include "cef/src/runtime.h"
 
-#include "cef/src/live.h"
+#include "cef/src/chromium/engine.h"
+#include "cef/src/engine_choice.h"
+
+#include <cstdio>
 
 #include "cef/include/cef_task.h"
 
@@ -74,7 +77,7 @@ void Runtime::process_command_line(cef_sim::Process process, cef_app_t* app) {
 }
 
 bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
-    choose_engine_mode();
+    const EngineKind engine = choose_engine();
     auto app_ref = cef_cpp::Ref<cef_app_t>::adopt(app);
     {
         std::lock_guard lock(m_mutex);
@@ -89,6 +92,17 @@ bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
         // the same application object.
         process_command_line(cef_sim::Process::Browser, app_ref.get());
         process_command_line(cef_sim::Process::Renderer, app_ref.get());
+    }
+    if (engine == EngineKind::Chromium) {
+        std::vector<std::string> schemes;
+        for (const auto& [scheme, options] : custom_schemes(cef_sim::Process::Browser)) {
+            schemes.push_back(scheme);
+        }
+        if (!chromium::start_engine(settings, command_line(cef_sim::Process::Browser),
+                                    std::move(schemes))) {
+            std::fprintf(stderr, "[cef] chromium did not start\n");
+            return false;
+        }
     }
     cef_cpp::Ref<cef_browser_process_handler_t> browser_handler;
     cef_cpp::Ref<cef_render_process_handler_t> render_handler;
@@ -142,6 +156,7 @@ void Runtime::shutdown() {
     m_ui.stop();
     m_io.stop();
     m_renderer.stop();
+    chromium::stop_engine();
     std::map<int, std::shared_ptr<BrowserState>> browsers;
     cef_cpp::Ref<cef_app_t> app;
     cef_cpp::Ref<cef_browser_process_handler_t> browser_handler;

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "cef/src/runtime.h"
+#include "cef/src/scheme_serving.h"
 
 namespace cef_runtime {
 
@@ -62,6 +63,8 @@ std::pair<std::string, std::string> scheme_and_host(const std::string& url) {
     return {url.substr(0, colon), url.substr(host_start, host_end - host_start)};
 }
 
+}  // namespace
+
 cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size) {
     cef_sim::FetchResult result;
     const auto [scheme, host] = scheme_and_host(url);
@@ -102,8 +105,6 @@ cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size) {
     }
     return result;
 }
-
-}  // namespace
 
 }  // namespace cef_runtime
 

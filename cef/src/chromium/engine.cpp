@@ -1,0 +1,753 @@
+#include "cef/src/chromium/engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "cef/src/chromium/base64.h"
+#include "cef/src/chromium/chromium_process.h"
+#include "cef/src/chromium/devtools_connection.h"
+#include "cef/src/chromium/png_frame.h"
+#include "cef/src/chromium/url_mapping.h"
+#include "cef/src/engine_choice.h"
+#include "cef/src/runtime.h"
+#include "cef/src/scheme_serving.h"
+
+namespace cef_runtime::chromium {
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Not a thread of the API: the engine's own worker, where target set-up
+// waits for replies and frames are decoded.
+constexpr auto kEngineThread = static_cast<cef_thread_id_t>(100);
+constexpr int kResourceBuffer = 64 * 1024;
+
+// The switches that only make sense for a browser with windows of its own.
+bool dropped_when_headless(const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    return name == "ozone-platform" || name == "single-process";
+}
+
+std::string switch_value(const std::string& entry) {
+    const std::size_t equals = entry.find('=');
+    return equals == std::string::npos ? "" : entry.substr(equals + 1);
+}
+
+struct Target {
+    std::string target_id;
+    std::string session;
+    int document_status = 0;
+    int frame_rate = 30;
+    bool hidden = false;
+    bool screencasting = false;
+    bool closing = false;
+    int device_width = 0;
+    int device_height = 0;
+};
+
+// Chromium's names of common network failures, with their numbers.
+int error_code_of(const std::string& text) {
+    static const std::map<std::string, int> codes{
+        {"net::ERR_FAILED", -2},           {"net::ERR_ABORTED", -3},
+        {"net::ERR_TIMED_OUT", -7},        {"net::ERR_FILE_NOT_FOUND", -6},
+        {"net::ERR_CONNECTION_RESET", -101}, {"net::ERR_CONNECTION_REFUSED", -102},
+        {"net::ERR_NAME_NOT_RESOLVED", -105}, {"net::ERR_ADDRESS_UNREACHABLE", -109},
+        {"net::ERR_INVALID_URL", -300},    {"net::ERR_UNKNOWN_URL_SCHEME", -302},
+    };
+    const auto found = codes.find(text);
+    return found != codes.end() ? found->second : -2;
+}
+
+cef_log_severity_t severity_of(const std::string& type) {
+    if (type == "debug") {
+        return LOGSEVERITY_VERBOSE;
+    }
+    if (type == "warning") {
+        return LOGSEVERITY_WARNING;
+    }
+    if (type == "error" || type == "assert") {
+        return LOGSEVERITY_ERROR;
+    }
+    return LOGSEVERITY_INFO;
+}
+
+std::string console_text(const json& args) {
+    std::string text;
+    for (const json& arg : args) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        const auto value = arg.find("value");
+        if (value != arg.end()) {
+            text += value->is_string() ? value->get<std::string>() : value->dump();
+        } else {
+            text += arg.value("description", arg.value("type", std::string()));
+        }
+    }
+    return text;
+}
+
+class Engine {
+public:
+    explicit Engine(std::vector<std::string> schemes) : m_mapping(std::move(schemes)) {}
+
+    bool start(const std::vector<std::string>& arguments, const std::string& log_path) {
+        if (!m_process.start(kChromiumPath, arguments, log_path)) {
+            return false;
+        }
+        const int pipe = m_process.take_pipe();
+        m_connection = std::make_unique<DevToolsConnection>(
+            pipe, pipe, m_process.exit_watch_fd(),
+            [this](const std::string& method, const json& params, const std::string& session) {
+                on_event(method, params, session);
+            },
+            [this] { on_closed(); });
+        m_worker.start();
+        // Chromium answers once its browser is up; a slow first start of the
+        // profile is normal.
+        return m_connection->call("Target.setDiscoverTargets", {{"discover", true}}, "", 30s).ok;
+    }
+
+    void stop() {
+        if (m_connection && !m_connection->closed()) {
+            m_connection->call("Browser.close", json::object(), "", 2s);
+        }
+        m_process.stop(3000);
+        if (m_connection) {
+            m_connection->close();
+        }
+        m_worker.stop();
+    }
+
+    pid_t pid() const { return m_process.pid(); }
+
+    void create(const StatePtr& state, std::function<void()> report) {
+        m_worker.post(
+            [this, state, report = std::move(report)] {
+                if (!open_target(state)) {
+                    report();
+                    Runtime::the().post(TID_UI, [state] { close_on_ui(state, true); });
+                    return;
+                }
+                std::string url;
+                {
+                    std::lock_guard lock(state->mutex);
+                    url = state->record.url;
+                }
+                report();
+                navigate(state, url);
+            },
+            0);
+    }
+
+    void created(const StatePtr& state) { resized(state); }
+
+    void navigate(const StatePtr& state, const std::string& url) {
+        const std::string session = session_of(state->id);
+        if (session.empty() || url.empty()) {
+            return;
+        }
+        m_connection->send("Page.navigate", {{"url", m_mapping.to_engine(url)}}, session,
+                           [state, url](CommandResult result) {
+                               const std::string error =
+                                   result.ok ? result.result.value("errorText", "") : "";
+                               if (!error.empty()) {
+                                   Runtime::the().post(TID_UI, [state, url, error] {
+                                       report_load_error(state, url, error);
+                                   });
+                               }
+                           });
+    }
+
+    void evaluate(const StatePtr& state, const std::string& code) {
+        const std::string session = session_of(state->id);
+        if (!session.empty()) {
+            m_connection->send("Runtime.evaluate", {{"expression", code}}, session, {});
+        }
+    }
+
+    void resized(const StatePtr& state) {
+        cef_rect_t view{};
+        float scale = 1.0F;
+        {
+            std::lock_guard lock(state->mutex);
+            view = state->record.view_rect;
+            scale = state->record.device_scale_factor > 0 ? state->record.device_scale_factor : 1.0F;
+        }
+        if (view.width < 1 || view.height < 1) {
+            return;
+        }
+        const int device_width = static_cast<int>(static_cast<float>(view.width) * scale + 0.5F);
+        const int device_height = static_cast<int>(static_cast<float>(view.height) * scale + 0.5F);
+        std::string session;
+        bool hidden = false;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end() || found->second.closing) {
+                return;
+            }
+            Target& target = found->second;
+            if (target.device_width == device_width && target.device_height == device_height &&
+                target.screencasting) {
+                return;
+            }
+            target.device_width = device_width;
+            target.device_height = device_height;
+            session = target.session;
+            hidden = target.hidden;
+        }
+        m_connection->send("Emulation.setDeviceMetricsOverride",
+                           {{"width", view.width},
+                            {"height", view.height},
+                            {"deviceScaleFactor", scale},
+                            {"mobile", false}},
+                           session, {});
+        if (!hidden) {
+            start_screencast(state->id, session, device_width, device_height);
+        }
+    }
+
+    void hide(const StatePtr& state, bool hidden) {
+        std::string session;
+        int width = 0;
+        int height = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end() || found->second.hidden == hidden) {
+                return;
+            }
+            found->second.hidden = hidden;
+            session = found->second.session;
+            width = found->second.device_width;
+            height = found->second.device_height;
+            if (hidden) {
+                found->second.screencasting = false;
+            }
+        }
+        if (hidden) {
+            m_connection->send("Page.stopScreencast", json::object(), session, {});
+        } else if (width > 0 && height > 0) {
+            start_screencast(state->id, session, width, height);
+        }
+    }
+
+    void frame_rate(const StatePtr& state, int rate) {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found != m_targets.end()) {
+            found->second.frame_rate = rate < 1 ? 1 : rate;
+        }
+    }
+
+    void closed(const StatePtr& state) {
+        std::string target_id;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end()) {
+                return;
+            }
+            target_id = found->second.target_id;
+            m_sessions.erase(found->second.session);
+            m_targets.erase(found);
+        }
+        m_connection->send("Target.closeTarget", {{"targetId", target_id}}, "", {});
+    }
+
+private:
+    bool open_target(const StatePtr& state) {
+        std::uint32_t background = 0;
+        int rate = 30;
+        {
+            std::lock_guard lock(state->mutex);
+            background = state->record.background_color;
+            rate = state->record.frame_rate;
+        }
+        const CommandResult created = m_connection->call(
+            "Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}});
+        const std::string target_id = created.ok ? created.result.value("targetId", "") : "";
+        if (target_id.empty()) {
+            return false;
+        }
+        const CommandResult attached = m_connection->call(
+            "Target.attachToTarget", {{"targetId", target_id}, {"flatten", true}});
+        const std::string session = attached.ok ? attached.result.value("sessionId", "") : "";
+        if (session.empty()) {
+            m_connection->send("Target.closeTarget", {{"targetId", target_id}}, "", {});
+            return false;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            Target& target = m_targets[state->id];
+            target.target_id = target_id;
+            target.session = session;
+            target.frame_rate = rate;
+            m_sessions[session] = state->id;
+        }
+        const json colour{{"r", background >> 16 & 0xFF},
+                          {"g", background >> 8 & 0xFF},
+                          {"b", background & 0xFF},
+                          {"a", static_cast<double>(background >> 24 & 0xFF) / 255.0}};
+        std::vector<std::pair<std::string, json>> setup{
+            {"Page.enable", json::object()},
+            {"Runtime.enable", json::object()},
+            {"Network.enable", json::object()},
+            {"Emulation.setDefaultBackgroundColorOverride", {{"color", colour}}},
+        };
+        json patterns = json::array();
+        for (const std::string& pattern : m_mapping.request_patterns()) {
+            patterns.push_back({{"urlPattern", pattern}, {"requestStage", "Request"}});
+        }
+        if (!patterns.empty()) {
+            setup.emplace_back("Fetch.enable", json{{"patterns", patterns}});
+        }
+        for (auto& [method, params] : setup) {
+            if (!m_connection->call(method, params, session).ok) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void start_screencast(int id, const std::string& session, int width, int height) {
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(id);
+            if (found == m_targets.end()) {
+                return;
+            }
+            found->second.screencasting = true;
+        }
+        // Restarting picks up a new size.
+        m_connection->send("Page.stopScreencast", json::object(), session, {});
+        m_connection->send("Page.startScreencast",
+                           {{"format", "png"},
+                            {"maxWidth", width},
+                            {"maxHeight", height},
+                            {"everyNthFrame", 1}},
+                           session, {});
+    }
+
+    std::string session_of(int id) const {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(id);
+        return found != m_targets.end() && !found->second.closing ? found->second.session : "";
+    }
+
+    // The open browser behind a session, or null.
+    StatePtr browser_of(const std::string& session) const {
+        int id = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_sessions.find(session);
+            if (found == m_sessions.end()) {
+                return nullptr;
+            }
+            id = found->second;
+        }
+        return Runtime::the().find_browser(id);
+    }
+
+    void on_event(const std::string& method, const json& params, const std::string& session) {
+        if (method == "Target.targetDestroyed" || method == "Target.detachedFromTarget") {
+            on_target_gone(params.value("targetId", ""), params.value("sessionId", ""));
+            return;
+        }
+        StatePtr state = browser_of(session);
+        if (!state) {
+            return;
+        }
+        if (method == "Page.screencastFrame") {
+            on_frame(state, session, params);
+        } else if (method == "Network.responseReceived") {
+            on_response(state, params);
+        } else if (method == "Page.frameNavigated") {
+            const json& frame = params.value("frame", json::object());
+            if (!frame.contains("parentId")) {
+                const std::string url = m_mapping.to_program(frame.value("url", ""));
+                std::lock_guard lock(state->mutex);
+                state->record.url = url;
+            }
+        } else if (method == "Page.loadEventFired") {
+            on_load_end(state);
+        } else if (method == "Runtime.consoleAPICalled") {
+            on_console(state, params);
+        } else if (method == "Fetch.requestPaused") {
+            on_request(session, params);
+        } else if (method == "Inspector.targetCrashed") {
+            close_from_engine(state);
+        }
+    }
+
+    void on_frame(const StatePtr& state, const std::string& session, const json& params) {
+        const auto received = Clock::now();
+        auto data = std::make_shared<std::string>(params.value("data", ""));
+        const int frame_session = params.value("sessionId", 0);
+        m_worker.post(
+            [this, state, session, data, frame_session, received] {
+                int rate = 30;
+                int width = 0;
+                int height = 0;
+                {
+                    std::lock_guard lock(m_mutex);
+                    const auto found = m_targets.find(state->id);
+                    if (found == m_targets.end()) {
+                        return;
+                    }
+                    rate = found->second.frame_rate;
+                    width = found->second.device_width;
+                    height = found->second.device_height;
+                }
+                const auto bytes = base64_decode(*data);
+                auto frame = bytes ? decode_png(*bytes) : std::nullopt;
+                if (frame && width > frame->width && height > frame->height) {
+                    frame = stretch(*frame, width, height);
+                }
+                if (frame) {
+                    auto shared = std::make_shared<BgraFrame>(std::move(*frame));
+                    Runtime::the().post(TID_UI, [state, shared] { paint(state, *shared); });
+                }
+                // Acknowledging paces the next frame to the browser's rate.
+                const auto interval = std::chrono::milliseconds(1000 / rate);
+                const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    Clock::now() - received);
+                const auto delay = std::max<std::int64_t>(0, (interval - spent).count());
+                m_worker.post(
+                    [this, session, frame_session] {
+                        m_connection->send("Page.screencastFrameAck",
+                                           {{"sessionId", frame_session}}, session, {});
+                    },
+                    delay);
+            },
+            0);
+    }
+
+    void on_response(const StatePtr& state, const json& params) {
+        if (params.value("type", "") != "Document") {
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found != m_targets.end() && params.value("frameId", "") == found->second.target_id) {
+            found->second.document_status =
+                params.value("response", json::object()).value("status", 0);
+        }
+    }
+
+    void on_load_end(const StatePtr& state) {
+        int status = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found != m_targets.end()) {
+                status = found->second.document_status;
+            }
+        }
+        Runtime::the().post(TID_UI, [state, status] {
+            auto load = client_handler(state, &cef_client_t::get_load_handler);
+            if (load && load->on_load_end != nullptr && !is_closed(state)) {
+                load->on_load_end(load.get(), make_browser(state, PID_BROWSER),
+                                  make_frame(state, PID_BROWSER), status);
+            }
+        });
+    }
+
+    void on_console(const StatePtr& state, const json& params) {
+        const std::string message = console_text(params.value("args", json::array()));
+        const cef_log_severity_t level = severity_of(params.value("type", "log"));
+        std::string source;
+        int line = 0;
+        const json frames =
+            params.value("stackTrace", json::object()).value("callFrames", json::array());
+        if (!frames.empty()) {
+            source = m_mapping.to_program(frames[0].value("url", ""));
+            line = frames[0].value("lineNumber", 0) + 1;
+        }
+        Runtime::the().post(TID_UI, [state, message, level, source, line] {
+            auto display = client_handler(state, &cef_client_t::get_display_handler);
+            if (display && display->on_console_message != nullptr && !is_closed(state)) {
+                display->on_console_message(display.get(), make_browser(state, PID_BROWSER), level,
+                                            cef_cpp::String(message).get(),
+                                            cef_cpp::String(source).get(), line);
+            }
+        });
+    }
+
+    void on_request(const std::string& session, const json& params) {
+        const std::string request_id = params.value("requestId", "");
+        const std::string url =
+            m_mapping.to_program(params.value("request", json::object()).value("url", ""));
+        Runtime::the().post(TID_IO, [this, session, request_id, url] {
+            const cef_sim::FetchResult result = serve_on_io(url, kResourceBuffer);
+            if (!result.served) {
+                m_connection->send("Fetch.failRequest",
+                                   {{"requestId", request_id}, {"errorReason", "Failed"}}, session,
+                                   {});
+                return;
+            }
+            std::string type = result.mime_type.empty() ? "application/octet-stream" : result.mime_type;
+            if (!result.charset.empty()) {
+                type += "; charset=" + result.charset;
+            }
+            m_connection->send("Fetch.fulfillRequest",
+                               {{"requestId", request_id},
+                                {"responseCode", result.status > 0 ? result.status : 200},
+                                {"responseHeaders", json::array({{{"name", "Content-Type"},
+                                                                  {"value", type}}})},
+                                {"body", base64_encode(result.body)}},
+                               session, {});
+        });
+    }
+
+    void on_target_gone(const std::string& target_id, const std::string& session) {
+        int id = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto& [browser_id, target] : m_targets) {
+                if ((!target_id.empty() && target.target_id == target_id) ||
+                    (!session.empty() && target.session == session)) {
+                    id = browser_id;
+                }
+            }
+        }
+        if (StatePtr state = id != 0 ? Runtime::the().find_browser(id) : nullptr) {
+            close_from_engine(state);
+        }
+    }
+
+    // The target went away under the program: the browser is closed for it.
+    void close_from_engine(const StatePtr& state) {
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end() || found->second.closing) {
+                return;
+            }
+            found->second.closing = true;
+        }
+        Runtime::the().post(TID_UI, [state] { close_on_ui(state, true); });
+    }
+
+    void on_closed() {
+        std::vector<int> ids;
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto& [id, target] : m_targets) {
+                ids.push_back(id);
+            }
+        }
+        for (int id : ids) {
+            if (StatePtr state = Runtime::the().find_browser(id)) {
+                close_from_engine(state);
+            }
+        }
+    }
+
+    static bool is_closed(const StatePtr& state) {
+        std::lock_guard lock(state->mutex);
+        return state->record.closed;
+    }
+
+    static void paint(const StatePtr& state, const BgraFrame& frame) {
+        auto render = client_handler(state, &cef_client_t::get_render_handler);
+        if (!render || render->on_paint == nullptr || is_closed(state)) {
+            return;
+        }
+        const cef_rect_t dirty{0, 0, frame.width, frame.height};
+        render->on_paint(render.get(), make_browser(state, PID_BROWSER), PET_VIEW, 1, &dirty,
+                         frame.pixels.data(), frame.width, frame.height);
+    }
+
+    static void report_load_error(const StatePtr& state, const std::string& url,
+                                  const std::string& error) {
+        auto load = client_handler(state, &cef_client_t::get_load_handler);
+        if (load && load->on_load_error != nullptr && !is_closed(state)) {
+            load->on_load_error(load.get(), make_browser(state, PID_BROWSER),
+                                make_frame(state, PID_BROWSER), error_code_of(error),
+                                cef_cpp::String(error).get(), cef_cpp::String(url).get());
+        }
+    }
+
+    const UrlMapping m_mapping;
+    ChromiumProcess m_process;                        // main thread only
+    std::unique_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
+    TaskRunner m_worker{"cef-chromium", kEngineThread};
+
+    mutable std::mutex m_mutex;  // guards m_targets and m_sessions
+    std::map<int, Target> m_targets;       // by browser id
+    std::map<std::string, int> m_sessions;  // session id -> browser id
+};
+
+std::mutex g_engine_mutex;  // guards g_engine and g_profile_to_remove
+std::shared_ptr<Engine> g_engine;
+std::string g_profile_to_remove;
+
+std::shared_ptr<Engine> engine() {
+    std::lock_guard lock(g_engine_mutex);
+    return g_engine;
+}
+
+}  // namespace
+
+std::vector<std::string> chromium_arguments(const std::vector<std::string>& switches,
+                                            const std::string& profile_dir,
+                                            const std::string& user_agent,
+                                            const std::string& locale, int debugging_port,
+                                            bool as_root) {
+    std::vector<std::string> arguments;
+    // Chromium keeps only the last value of a repeated switch: the program's
+    // feature lists are joined into one.
+    std::string disabled_features;
+    for (const std::string& entry : switches) {
+        if (dropped_when_headless(entry)) {
+            continue;
+        }
+        if (entry.starts_with("disable-features=")) {
+            disabled_features += (disabled_features.empty() ? "" : ",") + switch_value(entry);
+            continue;
+        }
+        arguments.push_back("--" + entry);
+    }
+    if (!disabled_features.empty()) {
+        arguments.push_back("--disable-features=" + disabled_features);
+    }
+    arguments.insert(arguments.end(),
+                     {"--headless", "--remote-debugging-pipe", "--user-data-dir=" + profile_dir,
+                      "--disable-gpu", "--disable-quic", "--no-first-run",
+                      "--no-default-browser-check", "--disable-background-networking",
+                      "--disable-component-update", "--disable-sync"});
+    if (as_root) {
+        // Chromium refuses to run as root with its sandbox on.
+        arguments.emplace_back("--no-sandbox");
+    }
+    if (!user_agent.empty()) {
+        arguments.push_back("--user-agent=" + user_agent);
+    }
+    if (!locale.empty()) {
+        arguments.push_back("--lang=" + locale);
+    }
+    if (debugging_port > 0) {
+        arguments.push_back("--remote-debugging-port=" + std::to_string(debugging_port));
+    }
+    return arguments;
+}
+
+bool start_engine(const cef_settings_t& settings, const std::vector<std::string>& switches,
+                  std::vector<std::string> custom_schemes) {
+    std::error_code ignored;
+    std::string profile;
+    std::string to_remove;
+    const std::string root = cef_cpp::to_utf8(&settings.root_cache_path);
+    if (!root.empty()) {
+        profile = (std::filesystem::path(root) / "Chromium").string();
+        std::filesystem::create_directories(profile, ignored);
+    } else {
+        // Without a cache directory the profile lives as long as the run.
+        char pattern[] = "/tmp/velinor-chromium-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            return false;
+        }
+        profile = to_remove = pattern;
+    }
+    auto started = std::make_shared<Engine>(std::move(custom_schemes));
+    const auto arguments = chromium_arguments(
+        switches, profile, cef_cpp::to_utf8(&settings.user_agent), cef_cpp::to_utf8(&settings.locale),
+        settings.remote_debugging_port, ::geteuid() == 0);
+    if (!started->start(arguments, profile + "/chromium.log")) {
+        started->stop();
+        if (!to_remove.empty()) {
+            std::filesystem::remove_all(to_remove, ignored);
+        }
+        return false;
+    }
+    std::lock_guard lock(g_engine_mutex);
+    g_engine = std::move(started);
+    g_profile_to_remove = std::move(to_remove);
+    return true;
+}
+
+void stop_engine() {
+    std::shared_ptr<Engine> stopping;
+    std::string to_remove;
+    {
+        std::lock_guard lock(g_engine_mutex);
+        stopping = std::exchange(g_engine, nullptr);
+        to_remove = std::exchange(g_profile_to_remove, {});
+    }
+    if (stopping) {
+        stopping->stop();
+    }
+    if (!to_remove.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(to_remove, ignored);
+    }
+}
+
+bool engine_active() { return engine() != nullptr; }
+
+pid_t engine_process_id() {
+    const auto running = engine();
+    return running ? running->pid() : -1;
+}
+
+void create_browser(const StatePtr& state, std::function<void()> report_created) {
+    if (auto running = engine()) {
+        running->create(state, std::move(report_created));
+    }
+}
+
+void browser_created(const StatePtr& state) {
+    if (auto running = engine()) {
+        running->created(state);
+    }
+}
+
+void load_url(const StatePtr& state, const std::string& url) {
+    if (auto running = engine()) {
+        running->navigate(state, url);
+    }
+}
+
+void execute_script(const StatePtr& state, const std::string& code) {
+    if (auto running = engine()) {
+        running->evaluate(state, code);
+    }
+}
+
+void resized(const StatePtr& state) {
+    if (auto running = engine()) {
+        running->resized(state);
+    }
+}
+
+void set_hidden(const StatePtr& state, bool hidden) {
+    if (auto running = engine()) {
+        running->hide(state, hidden);
+    }
+}
+
+void set_frame_rate(const StatePtr& state, int rate) {
+    if (auto running = engine()) {
+        running->frame_rate(state, rate);
+    }
+}
+
+void browser_closed(const StatePtr& state) {
+    if (auto running = engine()) {
+        running->closed(state);
+    }
+}
+
+}  // namespace cef_runtime::chromium

@@ -1,0 +1,27 @@
+// Screencast frames: PNG bytes to the BGRA the render handler receives.
+// Chromium's screencast stores premultiplied colour in its PNGs (against the
+// format's own rule), which is what the render handler wants.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace cef_runtime::chromium {
+
+struct BgraFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // BGRA as stored, rows of width * 4 bytes
+};
+
+// None for bytes that are not a PNG image.
+std::optional<BgraFrame> decode_png(std::string_view png);
+
+// The frame stretched to `width` x `height` by repeating pixels. The
+// screencast captures at one device pixel per CSS pixel whatever scale the
+// page renders at, while the program expects device pixels.
+BgraFrame stretch(const BgraFrame& frame, int width, int height);
+
+}  // namespace cef_runtime::chromium

@@ -1,0 +1,51 @@
+#include "cef/src/engine_choice.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace cef_runtime {
+
+namespace {
+
+std::atomic<EngineKind> g_engine{EngineKind::Sim};
+
+}  // namespace
+
+EngineKind decide_engine(const std::optional<std::string>& variable, bool chromium_installed) {
+    if (variable == "sim") {
+        return EngineKind::Sim;
+    }
+    if (variable == "sim-live") {
+        return EngineKind::SimLive;
+    }
+    return chromium_installed ? EngineKind::Chromium : EngineKind::SimLive;
+}
+
+EngineKind choose_engine() {
+    const char* variable = std::getenv("VELINOR_CEF_ENGINE");
+    const EngineKind kind =
+        decide_engine(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
+                      ::access(kChromiumPath, X_OK) == 0);
+    g_engine.store(kind);
+    // The deterministic engine is for tests, which would only be cluttered.
+    if (kind != EngineKind::Sim) {
+        std::fprintf(stderr, "[cef] engine: %s\n", engine_name(kind));
+    }
+    return kind;
+}
+
+EngineKind chosen_engine() { return g_engine.load(); }
+
+const char* engine_name(EngineKind kind) {
+    switch (kind) {
+        case EngineKind::Chromium: return "chromium";
+        case EngineKind::SimLive: return "sim-live";
+        case EngineKind::Sim: break;
+    }
+    return "sim";
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,214 @@
+// The chromium engine behind the stand-in, with Debian's real Chromium:
+// pages from a local HTTP server and from the program's scheme load, paint
+// at the view's size in their own colours, run scripts, and a Chromium that
+// dies reports its browsers closed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+
+#include "cef/include/cef_app.h"
+#include "cef/include/cef_scheme.h"
+#include "cef/src/chromium/engine.h"
+#include "tests/integration/cef/engine_client.h"
+#include "tests/support/http_test_server.h"
+
+namespace cef_engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SchemeApp : public cef_cpp::RefCounted<cef_app_t> {
+public:
+    SchemeApp() {
+        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) {
+            registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(), 83);
+        };
+    }
+};
+
+// 0xAARRGGBB of a premultiplied pixel, within `tolerance` per channel.
+bool near(std::uint32_t got, std::uint32_t expected, int tolerance = 3) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>(got >> shift & 0xFF);
+        const int b = static_cast<int>(expected >> shift & 0xFF);
+        if (std::abs(a - b) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string page(const std::string& style, const std::string& script = "") {
+    return "<!doctype html><html><head><style>body{margin:0}html{height:100%;" + style +
+           "}</style></head><body><script>" + script + "</script></body></html>";
+}
+
+class ChromiumEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::setenv("VELINOR_CEF_ENGINE", "chromium", 1), 0);
+        char pattern[] = "/tmp/crv-chromium-engine-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        cef_settings_t settings{};
+        settings.size = sizeof(settings);
+        settings.multi_threaded_message_loop = 1;
+        settings.windowless_rendering_enabled = 1;
+        const std::string root = m_root.string();
+        cef_string_utf8_to_utf16(root.data(), root.size(), &settings.root_cache_path);
+        const int started =
+            cef_initialize(nullptr, &settings, &cef_cpp::make<SchemeApp>()->api, nullptr);
+        cef_string_utf16_clear(&settings.root_cache_path);
+        ASSERT_EQ(started, 1);
+        ASSERT_TRUE(cef_runtime::chromium::engine_active());
+    }
+
+    void TearDown() override {
+        if (m_recorder) {
+            if (auto browser = m_recorder->seen().browser) {
+                auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
+                host->close_browser(host.get(), 1);
+                EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
+            }
+        }
+        cef_shutdown();
+        // After Chromium is gone, so that none of its connections is left open.
+        m_server.reset();
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    // Creates a browser for `url` and waits until the program has it.
+    void open(const std::string& url, int width = 320, int height = 200, float scale = 1.0F) {
+        m_recorder = std::make_unique<Recorder>(width, height, scale);
+        cef_window_info_t window{};
+        window.size = sizeof(window);
+        window.windowless_rendering_enabled = 1;
+        cef_browser_settings_t browser_settings{};
+        browser_settings.size = sizeof(browser_settings);
+        browser_settings.windowless_frame_rate = 30;
+        ASSERT_EQ(cef_browser_host_create_browser(&window, make_client(m_recorder.get()),
+                                                  cef_cpp::String(url).get(), &browser_settings,
+                                                  nullptr, nullptr),
+                  1);
+        ASSERT_TRUE(m_recorder->wait([](const Seen& seen) { return bool(seen.browser); }));
+    }
+
+    cef_cpp::Ref<cef_frame_t> main_frame() {
+        auto browser = m_recorder->seen().browser;
+        return cef_cpp::Ref<cef_frame_t>::adopt(browser->get_main_frame(browser.get()));
+    }
+
+    bool paints(std::uint32_t colour, int width, int height) {
+        return m_recorder->wait([&](const Seen& seen) {
+            return !seen.paints.empty() && near(seen.paints.back().centre, colour) &&
+                   seen.paints.back().width == width && seen.paints.back().height == height;
+        });
+    }
+
+    // A local server answering each path with a page of `style`, or 404.
+    std::string serve(std::map<std::string, std::string> styles) {
+        m_server = std::make_unique<crv::test::HttpTestServer>(
+            [styles = std::move(styles)](const crv::test::HttpRequest& request) {
+                crv::test::HttpResponse response;
+                response.headers = {{"Content-Type", "text/html"}};
+                const auto found = styles.find(request.target);
+                response.status = found != styles.end() ? 200 : 404;
+                response.body = page(found != styles.end() ? found->second : "");
+                return response;
+            });
+        return m_server->url();
+    }
+
+    fs::path m_root;
+    std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<crv::test::HttpTestServer> m_server;
+};
+
+TEST_F(ChromiumEngine, AServedPageLoadsWithItsStatusPaintsItsColourAndRunsScripts) {
+    const std::string server = serve({{"/page", "background:rgb(200,30,40)"}});
+    open(server + "/page");
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return seen.load_statuses == std::vector<int>{200};
+    }));
+    EXPECT_TRUE(paints(0xFFC81E28, 320, 200));
+    const Paint last = m_recorder->seen().paints.back();
+    ASSERT_EQ(last.dirty.size(), 1U);
+    EXPECT_EQ(last.dirty[0].width, 320);
+    EXPECT_EQ(last.dirty[0].height, 200);
+    auto frame = main_frame();
+    EXPECT_EQ(cef_cpp::take_utf8(frame->get_url(frame.get())), server + "/page");
+
+    frame->execute_java_script(frame.get(),
+                               cef_cpp::String("document.documentElement.style.background='rgb(10,20,250)';"
+                                               "console.warn('painted', 2)")
+                                   .get(),
+                               nullptr, 0);
+    EXPECT_TRUE(paints(0xFF0A14FA, 320, 200));
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return !seen.console.empty() && seen.console.back().starts_with("painted 2|");
+    }));
+
+    frame->load_url(frame.get(), cef_cpp::String(server + "/missing").get());
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return seen.load_statuses == std::vector<int>{200, 404};
+    }));
+}
+
+TEST_F(ChromiumEngine, TheDefaultBackgroundIsTransparentAndFramesArePremultiplied) {
+    const std::string server = serve({{"/", "background:rgba(255,0,0,0.5)"}});
+    open(server + "/");
+    // Half-transparent red over nothing: red and alpha both near 0x80.
+    EXPECT_TRUE(paints(0x80800000, 320, 200)) << std::hex << m_recorder->seen().paints.back().centre;
+}
+
+TEST_F(ChromiumEngine, FramesHaveTheViewSizeInDevicePixels) {
+    const std::string server = serve({{"/", "background:rgb(0,255,0)"}});
+    open(server + "/", 200, 120, 2.0F);
+    EXPECT_TRUE(paints(0xFF00FF00, 400, 240));
+    const Paint last = m_recorder->seen().paints.back();
+    EXPECT_EQ(last.width, 400);
+    EXPECT_EQ(last.height, 240);
+}
+
+TEST_F(ChromiumEngine, AnAppPageIsServedByTheRegisteredFactoryUnderItsOwnUrl) {
+    ASSERT_EQ(cef_register_scheme_handler_factory(
+                  cef_cpp::String("app").get(), cef_cpp::String("").get(),
+                  make_factory(page("background:rgb(20,160,90)", "console.log(location.protocol)"),
+                               "text/html")),
+              1);
+    open("app://resources/page.html?x=1");
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return seen.load_statuses == std::vector<int>{200};
+    }));
+    EXPECT_TRUE(paints(0xFF14A05A, 320, 200));
+    auto frame = main_frame();
+    EXPECT_EQ(cef_cpp::take_utf8(frame->get_url(frame.get())), "app://resources/page.html?x=1");
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return !seen.console.empty() &&
+               seen.console.back() == "https:|app://resources/page.html?x=1|1";
+    }));
+}
+
+TEST_F(ChromiumEngine, AnAppUrlWithoutAFactoryFailsToLoad) {
+    open("app://resources/nothing.html");
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.load_errors.empty(); }));
+    EXPECT_NE(m_recorder->seen().load_errors[0].find("app://resources/nothing.html"),
+              std::string::npos);
+}
+
+TEST_F(ChromiumEngine, AChromiumThatDiesReportsItsBrowsersClosed) {
+    const std::string server = serve({{"/", "background:rgb(0,0,255)"}});
+    open(server + "/");
+    ASSERT_TRUE(paints(0xFF0000FF, 320, 200));
+    ASSERT_EQ(::kill(cef_runtime::chromium::engine_process_id(), SIGKILL), 0);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
+    auto browser = m_recorder->seen().browser;
+    EXPECT_EQ(browser->is_valid(browser.get()), 0);
+}
+
+}  // namespace
+}  // namespace cef_engine_test

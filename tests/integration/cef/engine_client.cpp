@@ -1,0 +1,221 @@
+#include "tests/integration/cef/engine_client.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "cef/include/cef_scheme.h"
+
+namespace cef_engine_test {
+
+bool Recorder::wait(const std::function<bool(const Seen&)>& condition,
+                    std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, limit, [&] { return condition(m_seen); });
+}
+
+Seen Recorder::seen() const {
+    std::lock_guard lock(m_mutex);
+    return m_seen;
+}
+
+void Recorder::update(const std::function<void(Seen&)>& change) {
+    {
+        std::lock_guard lock(m_mutex);
+        change(m_seen);
+    }
+    m_changed.notify_all();
+}
+
+namespace {
+
+class RenderHandler : public cef_cpp::RefCounted<cef_render_handler_t> {
+public:
+    explicit RenderHandler(Recorder* recorder) : m_recorder(recorder) {
+        api.get_view_rect = [](cef_render_handler_t* s, cef_browser_t* browser, cef_rect_t* rect) {
+            cef_cpp::release(browser);
+            const Recorder* r = cef_cpp::self<RenderHandler>(s)->m_recorder;
+            *rect = {0, 0, r->width(), r->height()};
+        };
+        api.get_screen_info = [](cef_render_handler_t* s, cef_browser_t* browser,
+                                 cef_screen_info_t* info) {
+            cef_cpp::release(browser);
+            const Recorder* r = cef_cpp::self<RenderHandler>(s)->m_recorder;
+            info->device_scale_factor = r->scale();
+            info->rect = info->available_rect = {0, 0, r->width(), r->height()};
+            return 1;
+        };
+        api.on_paint = [](cef_render_handler_t* s, cef_browser_t* browser,
+                          cef_paint_element_type_t, size_t dirty_count, const cef_rect_t* dirty,
+                          const void* buffer, int width, int height) {
+            cef_cpp::release(browser);
+            Paint paint;
+            paint.width = width;
+            paint.height = height;
+            paint.dirty.assign(dirty, dirty + dirty_count);
+            const std::size_t offset =
+                (static_cast<std::size_t>(height / 2) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(width / 2)) * 4;
+            std::memcpy(&paint.centre, static_cast<const std::uint8_t*>(buffer) + offset, 4);
+            cef_cpp::self<RenderHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.paints.push_back(paint); });
+        };
+    }
+
+private:
+    Recorder* m_recorder;
+};
+
+class LoadHandler : public cef_cpp::RefCounted<cef_load_handler_t> {
+public:
+    explicit LoadHandler(Recorder* recorder) : m_recorder(recorder) {
+        api.on_load_end = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
+                             int status) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            cef_cpp::self<LoadHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.load_statuses.push_back(status); });
+        };
+        api.on_load_error = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
+                               int code, const cef_string_t* text, const cef_string_t* url) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            const std::string line =
+                std::to_string(code) + " " + cef_cpp::to_utf8(text) + " " + cef_cpp::to_utf8(url);
+            cef_cpp::self<LoadHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.load_errors.push_back(line); });
+        };
+    }
+
+private:
+    Recorder* m_recorder;
+};
+
+class LifeSpanHandler : public cef_cpp::RefCounted<cef_life_span_handler_t> {
+public:
+    explicit LifeSpanHandler(Recorder* recorder) : m_recorder(recorder) {
+        api.on_after_created = [](cef_life_span_handler_t* s, cef_browser_t* browser) {
+            auto owned = cef_cpp::Ref<cef_browser_t>::adopt(browser);
+            auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser));
+            host->was_resized(host.get());
+            cef_cpp::self<LifeSpanHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.browser = owned; });
+        };
+        api.on_before_close = [](cef_life_span_handler_t* s, cef_browser_t* browser) {
+            cef_cpp::release(browser);
+            cef_cpp::self<LifeSpanHandler>(s)->m_recorder->update(
+                [](Seen& seen) { seen.closed = true; });
+        };
+    }
+
+private:
+    Recorder* m_recorder;
+};
+
+class DisplayHandler : public cef_cpp::RefCounted<cef_display_handler_t> {
+public:
+    explicit DisplayHandler(Recorder* recorder) : m_recorder(recorder) {
+        api.on_console_message = [](cef_display_handler_t* s, cef_browser_t* browser,
+                                    cef_log_severity_t, const cef_string_t* message,
+                                    const cef_string_t* source, int line) {
+            cef_cpp::release(browser);
+            const std::string text = cef_cpp::to_utf8(message) + "|" + cef_cpp::to_utf8(source) +
+                                     "|" + std::to_string(line);
+            cef_cpp::self<DisplayHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.console.push_back(text); });
+            return 1;
+        };
+    }
+
+private:
+    Recorder* m_recorder;
+};
+
+class Client : public cef_cpp::RefCounted<cef_client_t> {
+public:
+    explicit Client(Recorder* recorder) : m_recorder(recorder) {
+        api.get_render_handler = [](cef_client_t* s) {
+            return &cef_cpp::make<RenderHandler>(of(s))->api;
+        };
+        api.get_load_handler = [](cef_client_t* s) {
+            return &cef_cpp::make<LoadHandler>(of(s))->api;
+        };
+        api.get_life_span_handler = [](cef_client_t* s) {
+            return &cef_cpp::make<LifeSpanHandler>(of(s))->api;
+        };
+        api.get_display_handler = [](cef_client_t* s) {
+            return &cef_cpp::make<DisplayHandler>(of(s))->api;
+        };
+    }
+
+private:
+    static Recorder* of(cef_client_t* s) { return cef_cpp::self<Client>(s)->m_recorder; }
+    Recorder* m_recorder;
+};
+
+class Resource : public cef_cpp::RefCounted<cef_resource_handler_t> {
+public:
+    Resource(std::shared_ptr<const std::string> body, std::string mime)
+        : m_body(std::move(body)), m_mime(std::move(mime)) {
+        api.open = [](cef_resource_handler_t*, cef_request_t* request, int* handle,
+                      cef_callback_t* callback) {
+            cef_cpp::release(request);
+            cef_cpp::release(callback);
+            *handle = 1;
+            return 1;
+        };
+        api.get_response_headers = [](cef_resource_handler_t* s, cef_response_t* response,
+                                      int64_t* length, cef_string_t*) {
+            Resource* self = cef_cpp::self<Resource>(s);
+            response->set_status(response, 200);
+            response->set_mime_type(response, cef_cpp::String(self->m_mime).get());
+            *length = static_cast<int64_t>(self->m_body->size());
+            cef_cpp::release(response);
+        };
+        api.read = [](cef_resource_handler_t* s, void* out, int wanted, int* read,
+                      cef_resource_read_callback_t* callback) {
+            cef_cpp::release(callback);
+            Resource* self = cef_cpp::self<Resource>(s);
+            const std::size_t count = std::min(static_cast<std::size_t>(wanted),
+                                               self->m_body->size() - self->m_offset);
+            std::memcpy(out, self->m_body->data() + self->m_offset, count);
+            self->m_offset += count;
+            *read = static_cast<int>(count);
+            return count > 0 ? 1 : 0;
+        };
+    }
+
+private:
+    std::shared_ptr<const std::string> m_body;
+    std::string m_mime;
+    std::size_t m_offset = 0;  // IO thread only
+};
+
+class Factory : public cef_cpp::RefCounted<cef_scheme_handler_factory_t> {
+public:
+    Factory(std::string body, std::string mime)
+        : m_body(std::make_shared<const std::string>(std::move(body))), m_mime(std::move(mime)) {
+        api.create = [](cef_scheme_handler_factory_t* s, cef_browser_t* browser, cef_frame_t* frame,
+                        const cef_string_t*, cef_request_t* request) -> cef_resource_handler_t* {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            cef_cpp::release(request);
+            Factory* self = cef_cpp::self<Factory>(s);
+            return &cef_cpp::make<Resource>(self->m_body, self->m_mime)->api;
+        };
+    }
+
+private:
+    std::shared_ptr<const std::string> m_body;  // immutable
+    std::string m_mime;                          // immutable
+};
+
+}  // namespace
+
+cef_client_t* make_client(Recorder* recorder) { return &cef_cpp::make<Client>(recorder)->api; }
+
+cef_scheme_handler_factory_t* make_factory(std::string body, std::string mime) {
+    return &cef_cpp::make<Factory>(std::move(body), std::move(mime))->api;
+}
+
+}  // namespace cef_engine_test

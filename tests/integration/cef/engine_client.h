@@ -1,0 +1,66 @@
+// A browser client for engine tests: it answers the view and screen it was
+// given and records what the engine reports (loads, paints, console lines,
+// the close), so a test can wait for a condition on it.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cef/include/cef_client.h"
+#include "cef/include/cef_cpp.h"
+#include "cef/include/cef_scheme.h"
+
+namespace cef_engine_test {
+
+struct Paint {
+    int width = 0;
+    int height = 0;
+    std::vector<cef_rect_t> dirty;
+    std::uint32_t centre = 0;  // premultiplied BGRA as 0xAARRGGBB
+};
+
+struct Seen {
+    cef_cpp::Ref<cef_browser_t> browser;
+    std::vector<int> load_statuses;
+    std::vector<std::string> load_errors;
+    std::vector<std::string> console;  // "message|source|line"
+    std::vector<Paint> paints;
+    bool closed = false;
+};
+
+class Recorder {
+public:
+    Recorder(int width, int height, float scale) : m_width(width), m_height(height), m_scale(scale) {}
+
+    // True once `condition` holds on what was seen, within `limit`.
+    bool wait(const std::function<bool(const Seen&)>& condition,
+              std::chrono::milliseconds limit = std::chrono::seconds(30));
+    Seen seen() const;
+    void update(const std::function<void(Seen&)>& change);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    float scale() const { return m_scale; }
+
+private:
+    const int m_width;
+    const int m_height;
+    const float m_scale;
+    mutable std::mutex m_mutex;  // guards m_seen
+    std::condition_variable m_changed;
+    Seen m_seen;
+};
+
+// A client (one reference for the caller) reporting into `recorder`, which
+// must outlive the browser.
+cef_client_t* make_client(Recorder* recorder);
+
+// A scheme handler factory answering every request with `body` as `mime`.
+cef_scheme_handler_factory_t* make_factory(std::string body, std::string mime);
+
+}  // namespace cef_engine_test

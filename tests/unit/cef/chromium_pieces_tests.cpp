@@ -1,0 +1,135 @@
+// The chromium engine's pure pieces: which engine runs, Chromium's command
+// line, the custom-scheme URL mapping, base64 and frame pixels.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+
+#include "cef/src/chromium/base64.h"
+#include "cef/src/chromium/engine.h"
+#include "cef/src/chromium/png_frame.h"
+#include "cef/src/chromium/url_mapping.h"
+#include "cef/src/engine_choice.h"
+
+namespace {
+
+using namespace cef_runtime;
+using namespace cef_runtime::chromium;
+
+TEST(EngineChoice, TheVariableWinsAndChromiumIsTheDefaultWhenInstalled) {
+    struct Case {
+        std::optional<std::string> variable;
+        bool installed;
+        EngineKind expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, EngineKind::Chromium},
+        {std::nullopt, false, EngineKind::SimLive},
+        {"chromium", true, EngineKind::Chromium},
+        {"chromium", false, EngineKind::SimLive},
+        {"sim-live", true, EngineKind::SimLive},
+        {"sim", true, EngineKind::Sim},
+        {"sim", false, EngineKind::Sim},
+        {"something", true, EngineKind::Chromium},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decide_engine(c.variable, c.installed), c.expected)
+            << c.variable.value_or("(unset)") << " installed=" << c.installed;
+    }
+}
+
+TEST(ChromiumArguments, KeepTheProgramsSwitchesButWindowOnesAndJoinFeatureLists) {
+    const auto arguments = chromium_arguments(
+        {"disable-sync", "disable-features=A,B", "ozone-platform=x11", "google-api-key=",
+         "disable-features=C", "single-process"},
+        "/cache/Chromium", "agent/1", "en-US", 9222, true);
+    auto has = [&](const std::string& argument) {
+        return std::count(arguments.begin(), arguments.end(), argument);
+    };
+    EXPECT_EQ(has("--disable-sync"), 2);  // the program's, and the engine's own
+    EXPECT_EQ(has("--google-api-key="), 1);
+    EXPECT_EQ(has("--disable-features=A,B,C"), 1);
+    EXPECT_EQ(has("--ozone-platform=x11"), 0);
+    EXPECT_EQ(has("--single-process"), 0);
+    for (const char* needed :
+         {"--headless", "--remote-debugging-pipe", "--user-data-dir=/cache/Chromium",
+          "--disable-gpu", "--disable-quic", "--no-first-run", "--no-sandbox",
+          "--user-agent=agent/1", "--lang=en-US", "--remote-debugging-port=9222"}) {
+        EXPECT_EQ(has(needed), 1) << needed;
+    }
+    const auto as_user = chromium_arguments({}, "/p", "", "", 0, false);
+    EXPECT_EQ(std::count(as_user.begin(), as_user.end(), "--no-sandbox"), 0);
+    EXPECT_EQ(std::count_if(as_user.begin(), as_user.end(),
+                            [](const std::string& a) { return a.starts_with("--remote-debugging-port"); }),
+              0);
+}
+
+TEST(UrlMapping, CustomSchemesTravelUnderMadeUpHostsAndComeBack) {
+    const UrlMapping mapping({"app"});
+    const std::pair<std::string, std::string> cases[] = {
+        {"app://resources/overlay.html", "https://resources.app.invalid/overlay.html"},
+        {"app://resources/overlay.html?a=1#top", "https://resources.app.invalid/overlay.html?a=1#top"},
+        {"app://resources", "https://resources.app.invalid/"},
+    };
+    for (const auto& [program, engine] : cases) {
+        EXPECT_EQ(mapping.to_engine(program), engine);
+        EXPECT_EQ(mapping.to_program(engine), program == "app://resources" ? "app://resources/" : program);
+    }
+    for (const std::string unchanged :
+         {"http://127.0.0.1:8096/web/", "https://app.invalid/x", "https://resources.other.invalid/x",
+          "about:blank", "app://"}) {
+        EXPECT_EQ(mapping.to_engine(unchanged), unchanged);
+        EXPECT_EQ(mapping.to_program(unchanged), unchanged);
+    }
+    EXPECT_EQ(mapping.request_patterns(), std::vector<std::string>{"https://*.app.invalid/*"});
+    EXPECT_TRUE(UrlMapping().request_patterns().empty());
+}
+
+TEST(Base64, RoundTripsEveryPaddingAndRejectsWhatNoEncoderWrites) {
+    for (const std::string& text : std::vector<std::string>{
+             "", "f", "fo", "foo", "foob", "fooba", "foobar", std::string("\0\xff\x10", 3)}) {
+        EXPECT_EQ(base64_decode(base64_encode(text)), text);
+    }
+    EXPECT_EQ(base64_encode("foobar"), "Zm9vYmFy");
+    EXPECT_EQ(base64_encode("fo"), "Zm8=");
+    for (const char* bad : {"Zm8", "Zm=8", "Z===", "Zm9v!mFy"}) {
+        EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
+    }
+}
+
+std::string encode_png(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+    std::string out(size, '\0');
+    EXPECT_NE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr), 0);
+    out.resize(size);
+    return out;
+}
+
+TEST(PngFrame, DecodesToBgraWithTheStoredAlphaAndStretchesByRepeatingPixels) {
+    // Two pixels: opaque red, and a half-covered green as the screencast
+    // stores it (already premultiplied).
+    const auto frame = decode_png(encode_png(2, 1, {255, 0, 0, 255, 0, 64, 0, 128}));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 2);
+    EXPECT_EQ(frame->height, 1);
+    EXPECT_EQ(frame->pixels, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 64, 0, 128}));
+    EXPECT_FALSE(decode_png("not a png").has_value());
+
+    const BgraFrame doubled = stretch(*frame, 4, 2);
+    ASSERT_EQ(doubled.pixels.size(), 32U);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const std::uint8_t* pixel = &doubled.pixels[static_cast<std::size_t>((y * 4 + x) * 4)];
+            EXPECT_EQ(pixel[2], x < 2 ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(pixel[3], x < 2 ? 255 : 128) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
