@@ -204,6 +204,7 @@ public:
         };
         api.set_focus = [](cef_browser_host_t* s, int focus) {
             note(st(s), fmt::format("set_focus({})", focus));
+            chromium::set_focus(st(s), focus != 0);
         };
         api.was_hidden = [](cef_browser_host_t* s, int hidden) {
             note(st(s), fmt::format("was_hidden({})", hidden));
@@ -245,6 +246,7 @@ public:
             if (event != nullptr) {
                 note(st(s), fmt::format("send_key_event({},{},{})", static_cast<int>(event->type),
                                         event->windows_key_code, event->modifiers));
+                chromium::send_key(st(s), *event);
             }
         };
         api.send_mouse_click_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
@@ -254,6 +256,7 @@ public:
                 note(st(s), fmt::format("send_mouse_click_event({},{},{},{},{},{})", event->x,
                                         event->y, event->modifiers, static_cast<int>(type),
                                         mouse_up, click_count));
+                chromium::send_mouse_click(st(s), *event, type, mouse_up != 0, click_count);
             }
         };
         api.send_mouse_move_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
@@ -261,6 +264,7 @@ public:
             if (event != nullptr) {
                 note(st(s), fmt::format("send_mouse_move_event({},{},{},{})", event->x, event->y,
                                         event->modifiers, mouse_leave));
+                chromium::send_mouse_move(st(s), *event);
             }
         };
         api.send_mouse_wheel_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
@@ -268,6 +272,7 @@ public:
             if (event != nullptr) {
                 note(st(s), fmt::format("send_mouse_wheel_event({},{},{},{},{})", event->x,
                                         event->y, event->modifiers, delta_x, delta_y));
+                chromium::send_mouse_wheel(st(s), *event, delta_x, delta_y);
             }
         };
     }

@@ -53,7 +53,13 @@ struct Target {
     bool closing = false;
     int device_width = 0;
     int device_height = 0;
+    std::uint64_t frames = 0;  // screencast frames received so far
 };
+
+// The screencast drops a change that happens while a frame waits for its
+// acknowledgement; a page that then stays still would show the old frame for
+// good. So once frames stop for this long, one screenshot settles the view.
+constexpr std::chrono::milliseconds kSettleDelay{250};
 
 // Chromium's names of common network failures, with their numbers.
 int error_code_of(const std::string& text) {
@@ -79,6 +85,45 @@ cef_log_severity_t severity_of(const std::string& type) {
         return LOGSEVERITY_ERROR;
     }
     return LOGSEVERITY_INFO;
+}
+
+// DevTools modifier bits: Alt 1, Ctrl 2, Meta 4, Shift 8.
+int modifiers_of(uint32_t flags) {
+    int modifiers = 0;
+    if ((flags & EVENTFLAG_ALT_DOWN) != 0) {
+        modifiers |= 1;
+    }
+    if ((flags & EVENTFLAG_CONTROL_DOWN) != 0) {
+        modifiers |= 2;
+    }
+    if ((flags & EVENTFLAG_COMMAND_DOWN) != 0) {
+        modifiers |= 4;
+    }
+    if ((flags & EVENTFLAG_SHIFT_DOWN) != 0) {
+        modifiers |= 8;
+    }
+    return modifiers;
+}
+
+json key_params(const cef_key_event_t& event) {
+    static const char* const kTypes[] = {"rawKeyDown", "keyDown", "keyUp", "char"};
+    const auto type = static_cast<std::size_t>(event.type);
+    json params{{"type", type < 4 ? kTypes[type] : "keyDown"},
+                {"modifiers", modifiers_of(event.modifiers)},
+                {"windowsVirtualKeyCode", event.windows_key_code},
+                {"nativeVirtualKeyCode", event.native_key_code}};
+    if (event.type == KEYEVENT_CHAR && event.character != 0) {
+        cef_string_utf8_t text{};
+        cef_string_utf16_to_utf8(&event.character, 1, &text);
+        params["text"] = std::string(text.str != nullptr ? text.str : "", text.length);
+        params["unmodifiedText"] = params["text"];
+        cef_string_utf8_clear(&text);
+    }
+    return params;
+}
+
+json mouse_params(const char* type, const cef_mouse_event_t& event) {
+    return {{"type", type}, {"x", event.x}, {"y", event.y}, {"modifiers", modifiers_of(event.modifiers)}};
 }
 
 std::string console_text(const json& args) {
@@ -243,6 +288,14 @@ public:
         }
     }
 
+    // UI: input leaves in the order the program sent it.
+    void input(const StatePtr& state, const std::string& method, json params) {
+        const std::string session = session_of(state->id);
+        if (!session.empty()) {
+            m_connection->send(method, std::move(params), session, {});
+        }
+    }
+
     void frame_rate(const StatePtr& state, int rate) {
         std::lock_guard lock(m_mutex);
         const auto found = m_targets.find(state->id);
@@ -305,6 +358,9 @@ private:
             {"Runtime.enable", json::object()},
             {"Network.enable", json::object()},
             {"Emulation.setDefaultBackgroundColorOverride", {{"color", colour}}},
+            // Every view of the program may hold the keyboard, whatever
+            // window has the system's focus.
+            {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
         };
         json patterns = json::array();
         for (const std::string& pattern : m_mapping.request_patterns()) {
@@ -381,7 +437,7 @@ private:
                 state->record.url = url;
             }
         } else if (method == "Page.loadEventFired") {
-            on_load_end(state);
+            on_load_end(state, session);
         } else if (method == "Runtime.consoleAPICalled") {
             on_console(state, params);
         } else if (method == "Fetch.requestPaused") {
@@ -395,29 +451,20 @@ private:
         const auto received = Clock::now();
         auto data = std::make_shared<std::string>(params.value("data", ""));
         const int frame_session = params.value("sessionId", 0);
+        std::uint64_t serial = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end()) {
+                return;
+            }
+            serial = ++found->second.frames;
+        }
         m_worker.post(
-            [this, state, session, data, frame_session, received] {
-                int rate = 30;
-                int width = 0;
-                int height = 0;
-                {
-                    std::lock_guard lock(m_mutex);
-                    const auto found = m_targets.find(state->id);
-                    if (found == m_targets.end()) {
-                        return;
-                    }
-                    rate = found->second.frame_rate;
-                    width = found->second.device_width;
-                    height = found->second.device_height;
-                }
-                const auto bytes = base64_decode(*data);
-                auto frame = bytes ? decode_png(*bytes) : std::nullopt;
-                if (frame && width > frame->width && height > frame->height) {
-                    frame = stretch(*frame, width, height);
-                }
-                if (frame) {
-                    auto shared = std::make_shared<BgraFrame>(std::move(*frame));
-                    Runtime::the().post(TID_UI, [state, shared] { paint(state, *shared); });
+            [this, state, session, data, frame_session, received, serial] {
+                const int rate = deliver_png(state, *data);
+                if (rate == 0) {
+                    return;
                 }
                 // Acknowledging paces the next frame to the browser's rate.
                 const auto interval = std::chrono::milliseconds(1000 / rate);
@@ -430,8 +477,73 @@ private:
                                            {{"sessionId", frame_session}}, session, {});
                     },
                     delay);
+                m_worker.post([this, state, session, serial] { settle(state, session, serial); },
+                              delay + kSettleDelay.count());
             },
             0);
+    }
+
+    // Engine worker: decodes a PNG and paints it; returns the browser's frame
+    // rate, or 0 when the browser is gone.
+    int deliver_png(const StatePtr& state, const std::string& base64) {
+        int rate = 30;
+        int width = 0;
+        int height = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end()) {
+                return 0;
+            }
+            rate = found->second.frame_rate;
+            width = found->second.device_width;
+            height = found->second.device_height;
+        }
+        const auto bytes = base64_decode(base64);
+        auto frame = bytes ? decode_png(*bytes) : std::nullopt;
+        if (frame && width > frame->width && height > frame->height) {
+            frame = stretch(*frame, width, height);
+        }
+        if (frame) {
+            auto shared = std::make_shared<BgraFrame>(std::move(*frame));
+            Runtime::the().post(TID_UI, [state, shared] { paint(state, *shared); });
+        }
+        return rate;
+    }
+
+    // Engine worker: no frame came since frame `serial`: paint what the page
+    // shows now.
+    void settle(const StatePtr& state, const std::string& session, std::uint64_t serial) {
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end() || found->second.frames != serial ||
+                !found->second.screencasting || found->second.hidden) {
+                return;
+            }
+        }
+        m_connection->send("Page.captureScreenshot", {{"format", "png"}}, session,
+                           [this, state, serial](CommandResult result) {
+                               if (!result.ok) {
+                                   return;
+                               }
+                               auto data = std::make_shared<std::string>(
+                                   result.result.value("data", ""));
+                               m_worker.post(
+                                   [this, state, data, serial] {
+                                       // A screencast frame that came meanwhile is newer.
+                                       {
+                                           std::lock_guard lock(m_mutex);
+                                           const auto found = m_targets.find(state->id);
+                                           if (found == m_targets.end() ||
+                                               found->second.frames != serial) {
+                                               return;
+                                           }
+                                       }
+                                       deliver_png(state, *data);
+                                   },
+                                   0);
+                           });
     }
 
     void on_response(const StatePtr& state, const json& params) {
@@ -446,15 +558,21 @@ private:
         }
     }
 
-    void on_load_end(const StatePtr& state) {
+    void on_load_end(const StatePtr& state, const std::string& session) {
         int status = 0;
+        std::uint64_t serial = 0;
         {
             std::lock_guard lock(m_mutex);
             const auto found = m_targets.find(state->id);
             if (found != m_targets.end()) {
                 status = found->second.document_status;
+                serial = found->second.frames;
             }
         }
+        // A page that is still once loaded may have drawn its last change
+        // between two frames.
+        m_worker.post([this, state, session, serial] { settle(state, session, serial); },
+                      kSettleDelay.count());
         Runtime::the().post(TID_UI, [state, status] {
             auto load = client_handler(state, &cef_client_t::get_load_handler);
             if (load && load->on_load_end != nullptr && !is_closed(state)) {
@@ -742,6 +860,79 @@ void set_frame_rate(const StatePtr& state, int rate) {
     if (auto running = engine()) {
         running->frame_rate(state, rate);
     }
+}
+
+void send_key(const StatePtr& state, const cef_key_event_t& event) {
+    if (!engine()) {
+        return;
+    }
+    Runtime::the().post(TID_UI, [state, event] {
+        auto keyboard = client_handler(state, &cef_client_t::get_keyboard_handler);
+        int shortcut = 0;
+        if (keyboard && keyboard->on_pre_key_event != nullptr &&
+            keyboard->on_pre_key_event(keyboard.get(), make_browser(state, PID_BROWSER), &event,
+                                       nullptr, &shortcut) != 0) {
+            return;
+        }
+        if (auto running = engine()) {
+            running->input(state, "Input.dispatchKeyEvent", key_params(event));
+        }
+    });
+}
+
+void send_mouse_click(const StatePtr& state, const cef_mouse_event_t& event,
+                      cef_mouse_button_type_t button, bool up, int click_count) {
+    if (!engine()) {
+        return;
+    }
+    static const char* const kButtons[] = {"left", "middle", "right"};
+    json params = mouse_params(up ? "mouseReleased" : "mousePressed", event);
+    params["button"] = kButtons[static_cast<std::size_t>(button) % 3];
+    params["clickCount"] = click_count;
+    Runtime::the().post(TID_UI, [state, params] {
+        if (auto running = engine()) {
+            running->input(state, "Input.dispatchMouseEvent", params);
+        }
+    });
+}
+
+void send_mouse_move(const StatePtr& state, const cef_mouse_event_t& event) {
+    if (!engine()) {
+        return;
+    }
+    Runtime::the().post(TID_UI, [state, params = mouse_params("mouseMoved", event)] {
+        if (auto running = engine()) {
+            running->input(state, "Input.dispatchMouseEvent", params);
+        }
+    });
+}
+
+void send_mouse_wheel(const StatePtr& state, const cef_mouse_event_t& event, int delta_x,
+                      int delta_y) {
+    if (!engine()) {
+        return;
+    }
+    json params = mouse_params("mouseWheel", event);
+    // The program counts a wheel turned away from the user as positive; the
+    // page scrolls down for a positive delta.
+    params["deltaX"] = -delta_x;
+    params["deltaY"] = -delta_y;
+    Runtime::the().post(TID_UI, [state, params] {
+        if (auto running = engine()) {
+            running->input(state, "Input.dispatchMouseEvent", params);
+        }
+    });
+}
+
+void set_focus(const StatePtr& state, bool focus) {
+    if (!engine()) {
+        return;
+    }
+    Runtime::the().post(TID_UI, [state, focus] {
+        if (auto running = engine()) {
+            running->input(state, "Emulation.setFocusEmulationEnabled", {{"enabled", focus}});
+        }
+    });
 }
 
 void browser_closed(const StatePtr& state) {

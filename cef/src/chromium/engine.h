@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cef/include/cef_app.h"
+#include "cef/include/cef_client.h"
 
 namespace cef_runtime {
 struct BrowserState;
@@ -56,6 +57,15 @@ void execute_script(const StatePtr& state, const std::string& code);
 void resized(const StatePtr& state);
 void set_hidden(const StatePtr& state, bool hidden);
 void set_frame_rate(const StatePtr& state, int rate);
+// Input as trusted events in the page, in the order they were sent. A key
+// goes to the keyboard handler's on_pre_key_event first, which may keep it.
+void send_key(const StatePtr& state, const cef_key_event_t& event);
+void send_mouse_click(const StatePtr& state, const cef_mouse_event_t& event,
+                      cef_mouse_button_type_t button, bool up, int click_count);
+void send_mouse_move(const StatePtr& state, const cef_mouse_event_t& event);
+void send_mouse_wheel(const StatePtr& state, const cef_mouse_event_t& event, int delta_x,
+                      int delta_y);
+void set_focus(const StatePtr& state, bool focus);
 // UI, once the program saw on_before_close.
 void browser_closed(const StatePtr& state);
 

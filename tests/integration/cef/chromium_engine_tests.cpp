@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "cef/include/cef_app.h"
 #include "cef/include/cef_scheme.h"
@@ -102,11 +104,20 @@ protected:
         return cef_cpp::Ref<cef_frame_t>::adopt(browser->get_main_frame(browser.get()));
     }
 
-    bool paints(std::uint32_t colour, int width, int height) {
-        return m_recorder->wait([&](const Seen& seen) {
-            return !seen.paints.empty() && near(seen.paints.back().centre, colour) &&
-                   seen.paints.back().width == width && seen.paints.back().height == height;
-        });
+    ::testing::AssertionResult paints(std::uint32_t colour, int width, int height) {
+        if (m_recorder->wait([&](const Seen& seen) {
+                return !seen.paints.empty() && near(seen.paints.back().centre, colour) &&
+                       seen.paints.back().width == width && seen.paints.back().height == height;
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        const Seen seen = m_recorder->seen();
+        auto failure = ::testing::AssertionFailure() << seen.paints.size() << " paints";
+        for (const Paint& paint : seen.paints) {
+            failure << ", " << paint.width << "x" << paint.height << " centre " << std::hex
+                    << paint.centre << std::dec;
+        }
+        return failure;
     }
 
     // A local server answering each path with a page of `style`, or 404.
@@ -200,13 +211,52 @@ TEST_F(ChromiumEngine, AnAppUrlWithoutAFactoryFailsToLoad) {
               std::string::npos);
 }
 
+TEST_F(ChromiumEngine, KeysAndClicksReachThePageAsTrustedInput) {
+    ASSERT_EQ(cef_register_scheme_handler_factory(
+                  cef_cpp::String("app").get(), cef_cpp::String("").get(),
+                  make_factory("<!doctype html><body style='margin:0'>"
+                               "<input id=field style='width:100px;height:40px'>"
+                               "<script>"
+                               "field.oninput = () => console.log('value', field.value);"
+                               "addEventListener('mousedown', e => console.log("
+                               "'down', e.clientX, e.clientY, e.button, e.isTrusted));"
+                               "</script></body>",
+                               "text/html")),
+              1);
+    open("app://resources/input.html");
+    ASSERT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.load_statuses.empty(); }));
+    auto browser = m_recorder->seen().browser;
+    auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
+    const cef_mouse_event_t inside{20, 10, 0};
+    host->send_mouse_move_event(host.get(), &inside, 0);
+    host->send_mouse_click_event(host.get(), &inside, MBT_LEFT, 0, 1);
+    host->send_mouse_click_event(host.get(), &inside, MBT_LEFT, 1, 1);
+    for (const char16 character : {u'h', u'\u00e9'}) {
+        cef_key_event_t key{};
+        key.size = sizeof(key);
+        key.type = KEYEVENT_CHAR;
+        key.character = key.unmodified_character = character;
+        key.windows_key_code = character;
+        host->send_key_event(host.get(), &key);
+    }
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return std::count(seen.console.begin(), seen.console.end(),
+                          "down 20 10 0 true|app://resources/input.html|1") == 1 &&
+               !seen.console.empty() && seen.console.back().starts_with("value h\u00e9|");
+    })) << ::testing::PrintToString(m_recorder->seen().console);
+}
+
 TEST_F(ChromiumEngine, AChromiumThatDiesReportsItsBrowsersClosed) {
     const std::string server = serve({{"/", "background:rgb(0,0,255)"}});
     open(server + "/");
     ASSERT_TRUE(paints(0xFF0000FF, 320, 200));
     ASSERT_EQ(::kill(cef_runtime::chromium::engine_process_id(), SIGKILL), 0);
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
+    // The browser object turns invalid right after on_before_close returns.
     auto browser = m_recorder->seen().browser;
+    for (int i = 0; i < 500 && browser->is_valid(browser.get()) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(browser->is_valid(browser.get()), 0);
 }
 
