@@ -28,8 +28,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Not a thread of the API: the engine's own worker, where target set-up
-// waits for replies and frames are decoded.
-constexpr auto kEngineThread = static_cast<cef_thread_id_t>(100);
+// waits for replies and frames are decoded. 3 is the one value past the
+// API's ids that their enumeration can still hold.
+constexpr auto kEngineThread = static_cast<cef_thread_id_t>(3);
 constexpr int kResourceBuffer = 64 * 1024;
 
 // The switches that only make sense for a browser with windows of its own.
