@@ -79,8 +79,15 @@ protected:
         cef_shutdown();
         // After Chromium is gone, so that none of its connections is left open.
         m_server.reset();
+        // Chromium's helper processes may still be writing to the profile
+        // for a moment after the browser process ended.
         std::error_code ignored;
-        fs::remove_all(m_root, ignored);
+        for (int i = 0; i < 100 && fs::exists(m_root); ++i) {
+            if (fs::remove_all(m_root, ignored) == static_cast<std::uintmax_t>(-1)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        EXPECT_FALSE(fs::exists(m_root));
     }
 
     // Creates a browser for `url` and waits until the program has it.
