@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -422,6 +423,10 @@ private:
             on_target_gone(params.value("targetId", ""), params.value("sessionId", ""));
             return;
         }
+        if (method == "Target.targetCreated") {
+            close_if_popup(params.value("targetInfo", json::object()));
+            return;
+        }
         StatePtr state = browser_of(session);
         if (!state) {
             return;
@@ -443,6 +448,8 @@ private:
             on_console(state, params);
         } else if (method == "Fetch.requestPaused") {
             on_request(session, params);
+        } else if (method == "Page.windowOpen") {
+            on_window_open(state, params);
         } else if (method == "Inspector.targetCrashed") {
             close_from_engine(state);
         }
@@ -628,6 +635,60 @@ private:
                                 {"body", base64_encode(result.body)}},
                                session, {});
         });
+    }
+
+    // A page of ours opened a window: the program hears of it and decides
+    // where the URL goes; the engine never keeps such a window.
+    void on_window_open(const StatePtr& state, const json& params) {
+        const std::string url = m_mapping.to_program(params.value("url", ""));
+        const std::string name = params.value("windowName", "");
+        const bool gesture = params.value("userGesture", false);
+        // A window asked for with a size or as a popup; links and plain
+        // window.open calls would be tabs in a desktop browser.
+        bool features = false;
+        for (const json& feature : params.value("windowFeatures", json::array())) {
+            const std::string text = feature.is_string() ? feature.get<std::string>() : "";
+            features = features || text.starts_with("width") || text.starts_with("height") ||
+                       text.starts_with("popup");
+        }
+        Runtime::the().post(TID_UI, [state, url, name, gesture, features] {
+            auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
+            if (!life_span || life_span->on_before_popup == nullptr || is_closed(state)) {
+                return;
+            }
+            cef_window_info_t window{};
+            window.size = sizeof(window);
+            window.windowless_rendering_enabled = 1;
+            cef_browser_settings_t settings{};
+            settings.size = sizeof(settings);
+            cef_client_t* client = nullptr;
+            cef_dictionary_value_t* extra = nullptr;
+            int no_javascript_access = 0;
+            life_span->on_before_popup(
+                life_span.get(), make_browser(state, PID_BROWSER), make_frame(state, PID_BROWSER),
+                0, cef_cpp::String(url).get(), cef_cpp::String(name).get(),
+                features ? CEF_WOD_NEW_POPUP : CEF_WOD_NEW_FOREGROUND_TAB, gesture ? 1 : 0,
+                &window, &client, &settings, &extra, &no_javascript_access);
+            cef_cpp::release(client);
+            cef_cpp::release(extra);
+        });
+    }
+
+    void close_if_popup(const json& info) {
+        const std::string opener = info.value("openerId", "");
+        if (opener.empty() || info.value("type", "") != "page") {
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            const bool ours = std::any_of(m_targets.begin(), m_targets.end(), [&](const auto& entry) {
+                return entry.second.target_id == opener;
+            });
+            if (!ours) {
+                return;
+            }
+        }
+        m_connection->send("Target.closeTarget", {{"targetId", info.value("targetId", "")}}, "", {});
     }
 
     void on_target_gone(const std::string& target_id, const std::string& session) {

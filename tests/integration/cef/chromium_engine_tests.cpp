@@ -253,6 +253,29 @@ TEST_F(ChromiumEngine, KeysAndClicksReachThePageAsTrustedInput) {
     })) << ::testing::PrintToString(m_recorder->seen().console);
 }
 
+TEST_F(ChromiumEngine, ALinkToANewWindowIsReportedAsAPopupAndItsOpenerStaysPut) {
+    ASSERT_EQ(cef_register_scheme_handler_factory(
+                  cef_cpp::String("app").get(), cef_cpp::String("").get(),
+                  make_factory("<!doctype html><body style='margin:0'>"
+                               "<a href='app://resources/elsewhere.html' target='_blank' "
+                               "style='display:block;width:100%;height:100px'>away</a></body>",
+                               "text/html")),
+              1);
+    open("app://resources/links.html");
+    ASSERT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.load_statuses.empty(); }));
+    auto browser = m_recorder->seen().browser;
+    auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
+    const cef_mouse_event_t on_link{30, 30, 0};
+    host->send_mouse_click_event(host.get(), &on_link, MBT_LEFT, 0, 1);
+    host->send_mouse_click_event(host.get(), &on_link, MBT_LEFT, 1, 1);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.popups.empty(); }));
+    EXPECT_EQ(m_recorder->seen().popups,
+              std::vector<std::string>{"app://resources/elsewhere.html|3|1"});
+    // The page that opened it stays where it was.
+    auto frame = main_frame();
+    EXPECT_EQ(cef_cpp::take_utf8(frame->get_url(frame.get())), "app://resources/links.html");
+}
+
 TEST_F(ChromiumEngine, AChromiumThatDiesReportsItsBrowsersClosed) {
     const std::string server = serve({{"/", "background:rgb(0,0,255)"}});
     open(server + "/");

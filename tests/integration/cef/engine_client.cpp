@@ -101,6 +101,20 @@ public:
             cef_cpp::self<LifeSpanHandler>(s)->m_recorder->update(
                 [&](Seen& seen) { seen.browser = owned; });
         };
+        api.on_before_popup = [](cef_life_span_handler_t* s, cef_browser_t* browser,
+                                 cef_frame_t* frame, int, const cef_string_t* url,
+                                 const cef_string_t*, cef_window_open_disposition_t disposition,
+                                 int gesture, cef_window_info_t*, cef_client_t**,
+                                 cef_browser_settings_t*, cef_dictionary_value_t**, int*) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            const std::string line = cef_cpp::to_utf8(url) + "|" +
+                                     std::to_string(static_cast<int>(disposition)) + "|" +
+                                     std::to_string(gesture);
+            cef_cpp::self<LifeSpanHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.popups.push_back(line); });
+            return 1;
+        };
         api.on_before_close = [](cef_life_span_handler_t* s, cef_browser_t* browser) {
             cef_cpp::release(browser);
             cef_cpp::self<LifeSpanHandler>(s)->m_recorder->update(

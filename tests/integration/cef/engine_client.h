@@ -29,6 +29,7 @@ struct Seen {
     std::vector<int> load_statuses;
     std::vector<std::string> load_errors;
     std::vector<std::string> console;  // "message|source|line"
+    std::vector<std::string> popups;   // "url|disposition|gesture"
     std::vector<Paint> paints;
     bool closed = false;
 };
