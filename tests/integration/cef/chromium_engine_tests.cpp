@@ -70,9 +70,9 @@ protected:
 
     void TearDown() override {
         if (m_recorder) {
-            if (auto browser = m_recorder->seen().browser) {
-                auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
-                host->close_browser(host.get(), 1);
+            if (m_recorder->seen().browser) {
+                auto closing = host();
+                closing->close_browser(closing.get(), 1);
                 EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
             }
         }
@@ -104,6 +104,23 @@ protected:
                                                   nullptr, nullptr),
                   1);
         ASSERT_TRUE(m_recorder->wait([](const Seen& seen) { return bool(seen.browser); }));
+    }
+
+    // Every app:// URL answers with `body` as HTML.
+    static void serve_app(std::string body) {
+        ASSERT_EQ(cef_register_scheme_handler_factory(cef_cpp::String("app").get(),
+                                                      cef_cpp::String("").get(),
+                                                      make_factory(std::move(body), "text/html")),
+                  1);
+    }
+
+    bool loaded() {
+        return m_recorder->wait([](const Seen& seen) { return !seen.load_statuses.empty(); });
+    }
+
+    cef_cpp::Ref<cef_browser_host_t> host() {
+        auto browser = m_recorder->seen().browser;
+        return cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
     }
 
     cef_cpp::Ref<cef_frame_t> main_frame() {
@@ -193,11 +210,7 @@ TEST_F(ChromiumEngine, FramesHaveTheViewSizeInDevicePixels) {
 }
 
 TEST_F(ChromiumEngine, AnAppPageIsServedByTheRegisteredFactoryUnderItsOwnUrl) {
-    ASSERT_EQ(cef_register_scheme_handler_factory(
-                  cef_cpp::String("app").get(), cef_cpp::String("").get(),
-                  make_factory(page("background:rgb(20,160,90)", "console.log(location.protocol)"),
-                               "text/html")),
-              1);
+    serve_app(page("background:rgb(20,160,90)", "console.log(location.protocol)"));
     open("app://resources/page.html?x=1");
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
         return seen.load_statuses == std::vector<int>{200};
@@ -219,32 +232,27 @@ TEST_F(ChromiumEngine, AnAppUrlWithoutAFactoryFailsToLoad) {
 }
 
 TEST_F(ChromiumEngine, KeysAndClicksReachThePageAsTrustedInput) {
-    ASSERT_EQ(cef_register_scheme_handler_factory(
-                  cef_cpp::String("app").get(), cef_cpp::String("").get(),
-                  make_factory("<!doctype html><body style='margin:0'>"
-                               "<input id=field style='width:100px;height:40px'>"
-                               "<script>"
-                               "field.oninput = () => console.log('value', field.value);"
-                               "addEventListener('mousedown', e => console.log("
-                               "'down', e.clientX, e.clientY, e.button, e.isTrusted));"
-                               "</script></body>",
-                               "text/html")),
-              1);
+    serve_app("<!doctype html><body style='margin:0'>"
+              "<input id=field style='width:100px;height:40px'>"
+              "<script>"
+              "field.oninput = () => console.log('value', field.value);"
+              "addEventListener('mousedown', e => console.log("
+              "'down', e.clientX, e.clientY, e.button, e.isTrusted));"
+              "</script></body>");
     open("app://resources/input.html");
-    ASSERT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.load_statuses.empty(); }));
-    auto browser = m_recorder->seen().browser;
-    auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
+    ASSERT_TRUE(loaded());
+    auto input = host();
     const cef_mouse_event_t inside{20, 10, 0};
-    host->send_mouse_move_event(host.get(), &inside, 0);
-    host->send_mouse_click_event(host.get(), &inside, MBT_LEFT, 0, 1);
-    host->send_mouse_click_event(host.get(), &inside, MBT_LEFT, 1, 1);
+    input->send_mouse_move_event(input.get(), &inside, 0);
+    input->send_mouse_click_event(input.get(), &inside, MBT_LEFT, 0, 1);
+    input->send_mouse_click_event(input.get(), &inside, MBT_LEFT, 1, 1);
     for (const char16 character : {u'h', u'\u00e9'}) {
         cef_key_event_t key{};
         key.size = sizeof(key);
         key.type = KEYEVENT_CHAR;
         key.character = key.unmodified_character = character;
         key.windows_key_code = character;
-        host->send_key_event(host.get(), &key);
+        input->send_key_event(input.get(), &key);
     }
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
         return std::count(seen.console.begin(), seen.console.end(),
@@ -254,20 +262,15 @@ TEST_F(ChromiumEngine, KeysAndClicksReachThePageAsTrustedInput) {
 }
 
 TEST_F(ChromiumEngine, ALinkToANewWindowIsReportedAsAPopupAndItsOpenerStaysPut) {
-    ASSERT_EQ(cef_register_scheme_handler_factory(
-                  cef_cpp::String("app").get(), cef_cpp::String("").get(),
-                  make_factory("<!doctype html><body style='margin:0'>"
-                               "<a href='app://resources/elsewhere.html' target='_blank' "
-                               "style='display:block;width:100%;height:100px'>away</a></body>",
-                               "text/html")),
-              1);
+    serve_app("<!doctype html><body style='margin:0'>"
+              "<a href='app://resources/elsewhere.html' target='_blank' "
+              "style='display:block;width:100%;height:100px'>away</a></body>");
     open("app://resources/links.html");
-    ASSERT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.load_statuses.empty(); }));
-    auto browser = m_recorder->seen().browser;
-    auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser.get()));
+    ASSERT_TRUE(loaded());
+    auto input = host();
     const cef_mouse_event_t on_link{30, 30, 0};
-    host->send_mouse_click_event(host.get(), &on_link, MBT_LEFT, 0, 1);
-    host->send_mouse_click_event(host.get(), &on_link, MBT_LEFT, 1, 1);
+    input->send_mouse_click_event(input.get(), &on_link, MBT_LEFT, 0, 1);
+    input->send_mouse_click_event(input.get(), &on_link, MBT_LEFT, 1, 1);
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return !seen.popups.empty(); }));
     EXPECT_EQ(m_recorder->seen().popups,
               std::vector<std::string>{"app://resources/elsewhere.html|3|1"});
