@@ -10,13 +10,15 @@ using cef_cpp::Ref;
 using platform_abi::KeyEvent;
 using platform_abi::MouseButton;
 
+// The layer that receives input, if there is one.
+LayerPtr input_layer() {
+    const LayerRegistry* registry = LayerRegistry::process();
+    return registry != nullptr ? registry->focused_layer() : nullptr;
+}
+
 // The host of the browser that receives input, if there is one.
 Ref<cef_browser_host_t> input_host() {
-    const LayerRegistry* registry = LayerRegistry::process();
-    if (registry == nullptr) {
-        return {};
-    }
-    const LayerPtr layer = registry->focused_layer();
+    const LayerPtr layer = input_layer();
     return layer ? layer->host() : Ref<cef_browser_host_t>{};
 }
 
@@ -71,8 +73,7 @@ void focus_changed(bool focused) {
 }
 
 void navigate(bool forward) {
-    const LayerRegistry* registry = LayerRegistry::process();
-    const LayerPtr layer = registry != nullptr ? registry->focused_layer() : nullptr;
+    const LayerPtr layer = input_layer();
     if (const Ref<cef_browser_t> browser = layer ? layer->browser() : Ref<cef_browser_t>{}) {
         if (forward) {
             browser->go_forward(browser.get());

@@ -18,9 +18,9 @@ std::optional<std::string> known_mode(const std::optional<std::string>& name) {
     return std::nullopt;
 }
 
-std::vector<std::string_view> known_script_texts(const LayerSpec& spec) {
+std::vector<std::string_view> known_script_texts(const LayerSpec& layer) {
     std::vector<std::string_view> texts;
-    for (const std::string& name : spec.scripts) {
+    for (const std::string& name : layer.scripts) {
         if (!injected_script_id(name)) {
             continue;
         }
@@ -44,9 +44,9 @@ const std::string_view kPaintNudgeScript =
     "});"
     "})();";
 
-std::vector<std::string> catalogued_functions(const LayerSpec& spec) {
+std::vector<std::string> catalogued_functions(const LayerSpec& layer) {
     std::vector<std::string> names;
-    for (const std::string& name : spec.functions) {
+    for (const std::string& name : layer.functions) {
         if (native_function_id(name)) {
             names.push_back(name);
         }
@@ -54,10 +54,10 @@ std::vector<std::string> catalogued_functions(const LayerSpec& spec) {
     return names;
 }
 
-bool has_known_scripts(const LayerSpec& spec) { return !known_script_texts(spec).empty(); }
+bool has_known_scripts(const LayerSpec& layer) { return !known_script_texts(layer).empty(); }
 
-std::optional<std::string> injection_text(const LayerSpec& spec, const config::Settings& settings) {
-    const std::vector<std::string_view> texts = known_script_texts(spec);
+std::optional<std::string> injection_text(const LayerSpec& layer, const config::Settings& settings) {
+    const std::vector<std::string_view> texts = known_script_texts(layer);
     if (texts.empty()) {
         return std::nullopt;
     }
@@ -71,13 +71,13 @@ std::optional<std::string> injection_text(const LayerSpec& spec, const config::S
     PlaceholderValues values;
     values.server_url = settings.server_url;
     values.settings_json = config::page_view_json(settings, config::default_device_name());
-    for (const std::string& option : spec.window_decoration_options) {
+    for (const std::string& option : layer.window_decoration_options) {
         if (config::decorations_from_name(option)) {
             values.decoration_options.push_back(option);
         }
     }
-    values.device_profile_json = spec.device_profile_json;
-    values.decoration_mode = known_mode(spec.window_decorations);
+    values.device_profile_json = layer.device_profile_json;
+    values.decoration_mode = known_mode(layer.window_decorations);
     return fill_placeholders(std::move(joined), values);
 }
 

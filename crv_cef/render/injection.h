@@ -18,15 +18,16 @@ namespace crv::cef {
 // keeps producing frames while the surface is being resized.
 extern const std::string_view kPaintNudgeScript;
 
-// The spec's function names that are in the native catalogue, in order.
-std::vector<std::string> catalogued_functions(const LayerSpec& spec);
+// The layer's function names that are in the native catalogue, in order.
+std::vector<std::string> catalogued_functions(const LayerSpec& layer);
 
-// True when the spec names at least one known script.
-bool has_known_scripts(const LayerSpec& spec);
+// True when the layer asks for at least one known script (only then are the
+// render process's settings needed).
+bool has_known_scripts(const LayerSpec& layer);
 
-// The known scripts in spec order, joined by single line feeds, with the
-// placeholders filled from `settings` and the spec. Nothing when the spec
-// names no known script.
-std::optional<std::string> injection_text(const LayerSpec& spec, const config::Settings& settings);
+// The layer's known scripts in its order, joined by single line feeds, with
+// the placeholders filled from `settings` and the layer's description.
+// Nothing when the layer asks for no known script.
+std::optional<std::string> injection_text(const LayerSpec& layer, const config::Settings& settings);
 
 }  // namespace crv::cef

@@ -71,16 +71,16 @@ private:
         if (frame->is_main(frame) == 0) {
             return;
         }
-        const std::optional<LayerSpec> spec = m_records->find(browser_id);
-        if (!spec) {
+        const std::optional<LayerSpec> described = m_records->find(browser_id);
+        if (!described) {
             return;
         }
-        install_native_bindings(context, catalogued_functions(*spec));
-        if (spec->shared_textures_enabled) {
+        install_native_bindings(context, catalogued_functions(*described));
+        if (described->shared_textures_enabled) {
             run_in_frame(frame, kPaintNudgeScript);
         }
-        if (has_known_scripts(*spec)) {
-            if (const auto text = injection_text(*spec, m_settings.get())) {
+        if (has_known_scripts(*described)) {
+            if (const auto text = injection_text(*described, m_settings.get())) {
                 run_in_frame(frame, *text);
             }
         }
