@@ -34,7 +34,7 @@ protected:
     void start_runtime();
     void stop_runtime();
 
-    // A browser whose renderer knows `spec`; its id.
+    // A browser whose renderer keeps the given layer description; its id.
     int open_browser(const LayerSpec& spec, const std::string& url = kPageUrl);
     // A browser the renderer has no record for.
     int open_browser_without_record();
