@@ -1,6 +1,9 @@
 // The demo page: who hosts it, the two items of the demo server, and the
 // controls of the one that plays. `?autoplay=video` or `?autoplay=audio`
 // (with `&start=SECONDS`) starts an item as soon as the list is in.
+// Everything the page hears from its host is also written to the console as
+// one "[Demo] ..." line, which the desktop program copies into its log: that
+// is how a run without a screen shows what happened.
 (function () {
     'use strict';
 
@@ -18,6 +21,10 @@
 
     function setStatus(text) {
         $('status').textContent = text;
+    }
+
+    function report(text) {
+        console.log('[Demo] ' + text);
     }
 
     function clock(ms) {
@@ -40,6 +47,7 @@
         var info = await shell.AppHost.init();
         $('host').textContent = info.appName + ' ' + info.appVersion + ' on ' + info.deviceName +
             ' (plugins: ' + shell.getPlugins().join(', ') + ')';
+        report('native shell: ' + $('host').textContent);
         var profile = (await Promise.resolve(shell.AppHost.getDeviceProfile())) || {};
         var summary = (profile.Name || 'unnamed') + ', ' +
             (profile.DirectPlayProfiles || []).length + ' direct-play and ' +
@@ -86,8 +94,10 @@
             return;
         }
         setStatus('Loading ' + item.Name);
+        report('loading ' + item.Name);
         manager.play(item, startMs).catch(function (error) {
             setStatus('Cannot play: ' + error.message);
+            report('cannot play ' + item.Name + ': ' + error.message);
         });
     }
 
@@ -130,6 +140,7 @@
 
     var seek = $('seek');
     var dragging = false;
+    var reportedPosition = null;
 
     function showPosition(ms, duration) {
         if (duration) {
@@ -139,6 +150,11 @@
             seek.value = String(ms);
         }
         $('position').textContent = clock(dragging ? Number(seek.value) : ms) + ' / ' + clock(Number(seek.max));
+        // Whole seconds only: the player reports several times a second.
+        if (clock(ms) !== reportedPosition) {
+            reportedPosition = clock(ms);
+            report('position ' + reportedPosition);
+        }
     }
 
     seek.addEventListener('input', function () {
@@ -159,12 +175,44 @@
     $('stop').addEventListener('click', function () {
         manager.stop();
     });
-    $('close').addEventListener('click', function () {
+    function closeWindow() {
         var bridge = window.cvpNative;
         if (bridge && typeof bridge.windowClose === 'function') {
+            report('closing the window');
             bridge.windowClose();
         } else {
             setStatus('Only Velinor Desktop can close this window');
+        }
+    }
+
+    $('close').addEventListener('click', closeWindow);
+
+    // ---- keys ----
+
+    // While something plays; otherwise the keys do what they do on the page
+    // (Space presses the focused button). "F" never gets here while a video
+    // plays: the desktop program takes it for its own fullscreen.
+    var KEY_COMMANDS = {
+        ' ': 'playpause',
+        k: 'playpause',
+        ArrowRight: 'fastforward',
+        ArrowLeft: 'rewind'
+    };
+
+    document.addEventListener('keydown', function (e) {
+        if (e.defaultPrevented || e.ctrlKey || e.altKey || e.metaKey) {
+            return;
+        }
+        var key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+        if (key === 'q') {
+            e.preventDefault();
+            closeWindow();
+            return;
+        }
+        var command = KEY_COMMANDS[key];
+        if (command && host.currentSession()) {
+            e.preventDefault();
+            host.inputManager.handleCommand(command);
         }
     });
 
@@ -185,6 +233,7 @@
                 typeof source.DefaultSubtitleStreamIndex === 'number' ? source.DefaultSubtitleStreamIndex : -1);
             $('playPause').textContent = 'Pause';
             seek.value = '0';
+            reportedPosition = null;
             showPosition(0, item.RunTimeTicks / 10000);
             show($('osd'), true);
         },
@@ -194,15 +243,18 @@
             show($('loading'), false);
             document.documentElement.classList.remove('videoPlaying');
             setStatus('Stopped');
+            report('stopped');
         },
         position: showPosition,
         paused: function (paused) {
             var session = host.currentSession();
             $('playPause').textContent = paused ? 'Play' : 'Pause';
             setStatus((paused ? 'Paused ' : 'Playing ') + (session ? session.item.Name : ''));
+            report(paused ? 'paused' : 'playing ' + (session ? session.item.Name : ''));
         },
         failed: function (session) {
             setStatus('Playback error: ' + session.item.Name);
+            report('playback error: ' + session.item.Name);
         },
         showOsd: function () {
             show($('osd'), true);
@@ -216,6 +268,15 @@
         }
     });
 
+    // The video player hears of fullscreen changes from the native shim.
+    host.players.filter(function (player) {
+        return typeof player.isFullscreen === 'function';
+    }).forEach(function (player) {
+        window.Events.on(player, 'fullscreenchange', function () {
+            report('fullscreen ' + (player.isFullscreen() ? 'on' : 'off'));
+        });
+    });
+
     async function start() {
         var shown = describeHost().catch(function (error) {
             $('profile').textContent = 'Device profile not sent: ' + error.message;
@@ -223,6 +284,11 @@
         var response = await fetch('/Items');
         var items = (await response.json()).Items || [];
         renderItems(items);
+        // Enter plays the first item straight away, as on a remote control.
+        var first = document.querySelector('.item');
+        if (first && (document.activeElement === null || document.activeElement === document.body)) {
+            first.focus();
+        }
         await shown;
         var params = new URLSearchParams(window.location.search);
         var wanted = params.get('autoplay');
@@ -234,6 +300,7 @@
             play(item, (Number(params.get('start')) || 0) * 1000);
         }
         document.body.dataset.ready = 'true';
+        report('ready, ' + items.length + ' items');
     }
 
     start().catch(function (error) {

@@ -2,7 +2,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const { launch, openLayer, calls, waitForCall, clearCalls, screenshot } = require('../support/harness');
+const { launch, openLayer, calls, waitForCall, waitForLog, clearCalls, screenshot } = require('../support/harness');
 const demo = require('../support/demo-server');
 
 const PROFILE = '{"Name":"Velinor Desktop","MaxStaticBitrate":1000000000,' +
@@ -148,6 +148,69 @@ describe('demo web client', () => {
     await page.waitForFunction(() => document.getElementById('position').textContent === '0:03 / 0:20');
     await page.waitForFunction(() => document.getElementById('art').naturalWidth > 0);
     await screenshot(page, 'demo-client-music');
+  });
+
+  it('is driven from the keyboard: Enter on the first item, Space, arrows, Q', async () => {
+    const page = await open();
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.id), 'demo-video');
+    // Without a session the keys keep their page meaning.
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await native(page, 'playerSeek'), []);
+    await clearCalls(page);
+    await page.keyboard.press('Enter');
+    await waitForCall(page, 'playerLoad');
+    await emit(page, () => {
+      window._nativeUpdateDuration(20000);
+      window._nativeEmit('playing');
+      window._nativeUpdatePosition(4200);
+    });
+    await page.keyboard.press(' ');
+    await waitForCall(page, 'playerPause');
+    await emit(page, () => window._nativeEmit('paused'));
+    await page.keyboard.press('k');
+    await waitForCall(page, 'playerPlay');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowLeft');
+    assert.deepEqual(await native(page, 'playerSeek'), [[14200], [4200]]);
+    // Space did not also press the focused item again.
+    assert.equal((await native(page, 'playerLoad')).length, 1);
+    await page.keyboard.press('Q');
+    await waitForCall(page, 'windowClose');
+    assert.deepEqual(page.errors, []);
+  });
+
+  it('writes what it hears from the host as [Demo] console lines', async () => {
+    const page = await open('?autoplay=video');
+    await waitForCall(page, 'playerLoad');
+    await emit(page, () => {
+      window._nativeUpdateDuration(20000);
+      window._nativeEmit('playing');
+      window._nativeUpdatePosition(1200);
+      window._nativeUpdatePosition(1900);
+      window._nativeUpdatePosition(2100);
+      window._nativeEmit('paused');
+      window._nativeFullscreenChanged(true);
+      window._nativeFullscreenChanged(false);
+      window._nativeEmit('finished');
+    });
+    await waitForLog(page, (line) => line.text === '[Demo] stopped');
+    const lines = page.logs.filter((line) => line.text.startsWith('[Demo] ')).map((line) => line.type + ' ' + line.text);
+    // The list is ready while the autoplayed item starts: either line may come first.
+    const ready = lines.indexOf('log [Demo] ready, 2 items');
+    assert.ok(ready > 0, lines.join('\n'));
+    lines.splice(ready, 1);
+    assert.deepEqual(lines, [
+      'log [Demo] native shell: Velinor Desktop 0.1.0-dev on TESTBOX (plugins: mpvVideoPlayer, mpvAudioPlayer, inputPlugin)',
+      'log [Demo] loading Test Pattern',
+      'log [Demo] position 0:00',
+      'log [Demo] playing Test Pattern',
+      'log [Demo] position 0:01',
+      'log [Demo] position 0:02',
+      'log [Demo] paused',
+      'log [Demo] fullscreen on',
+      'log [Demo] fullscreen off',
+      'log [Demo] stopped'
+    ]);
   });
 
   it('sends windowClose from the Close button', async () => {
