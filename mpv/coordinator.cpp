@@ -134,23 +134,19 @@ std::shared_ptr<Coordinator> take_coordinator() {
     return std::exchange(g_coordinator, nullptr);
 }
 
+std::shared_ptr<Coordinator> installed_coordinator() {
+    std::lock_guard lock(g_coordinator_mutex);
+    return g_coordinator;
+}
+
 void post_player_event(PlayerEvent event) {
-    std::shared_ptr<Coordinator> coordinator;
-    {
-        std::lock_guard lock(g_coordinator_mutex);
-        coordinator = g_coordinator;
-    }
-    if (coordinator) {
+    if (std::shared_ptr<Coordinator> coordinator = installed_coordinator()) {
         coordinator->post(std::move(event));
     }
 }
 
 StateBlock playback_snapshot() {
-    std::shared_ptr<Coordinator> coordinator;
-    {
-        std::lock_guard lock(g_coordinator_mutex);
-        coordinator = g_coordinator;
-    }
+    const std::shared_ptr<Coordinator> coordinator = installed_coordinator();
     return coordinator ? coordinator->snapshot() : StateBlock{};
 }
 

@@ -86,6 +86,8 @@ private:
 // into an occupied slot changes nothing and returns false.
 bool install_coordinator(std::shared_ptr<Coordinator> coordinator);
 std::shared_ptr<Coordinator> take_coordinator();
+// The coordinator in the slot, left there (nullptr when empty).
+std::shared_ptr<Coordinator> installed_coordinator();
 
 // Posts to the coordinator in the slot; without one the event is dropped.
 void post_player_event(PlayerEvent event);
