@@ -34,6 +34,7 @@ enum {
     MENU_ID_CUT = 112,
     MENU_ID_COPY = 113,
     MENU_ID_PASTE = 114,
+    MENU_ID_SELECT_ALL = 116,
     MENU_ID_PRINT = 131,
     MENU_ID_VIEW_SOURCE = 132,
     MENU_ID_USER_FIRST = 26500,
@@ -84,6 +85,17 @@ typedef struct _cef_menu_model_t {
     int (*set_enabled_at)(struct _cef_menu_model_t* self, size_t index, int enabled);
 } cef_menu_model_t;
 
+// What was under the pointer when the menu was asked for (bits).
+typedef enum {
+    CM_TYPEFLAG_NONE = 0,
+    CM_TYPEFLAG_PAGE = 1 << 0,
+    CM_TYPEFLAG_FRAME = 1 << 1,
+    CM_TYPEFLAG_LINK = 1 << 2,
+    CM_TYPEFLAG_MEDIA = 1 << 3,
+    CM_TYPEFLAG_SELECTION = 1 << 4,
+    CM_TYPEFLAG_EDITABLE = 1 << 5,
+} cef_context_menu_type_flags_t;
+
 // Where and on what the user asked for the menu; coordinates are view
 // pixels of the browser.
 typedef struct _cef_context_menu_params_t {
@@ -93,6 +105,7 @@ typedef struct _cef_context_menu_params_t {
     cef_string_userfree_t (*get_link_url)(struct _cef_context_menu_params_t* self);
     cef_string_userfree_t (*get_selection_text)(struct _cef_context_menu_params_t* self);
     int (*is_editable)(struct _cef_context_menu_params_t* self);
+    cef_context_menu_type_flags_t (*get_type_flags)(struct _cef_context_menu_params_t* self);
 } cef_context_menu_params_t;
 
 // Ends a menu the program runs itself: `cont` with the chosen command (the

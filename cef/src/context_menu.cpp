@@ -1,10 +1,12 @@
-// Context menus of the sim engine: the menu model, the click parameters, the
-// run callback and the flow of one menu from right click to dismissal.
+// Context menus: the menu model, the click parameters, the run callback and
+// the flow of one menu from right click to dismissal.
+#include "cef/src/context_menu.h"
+
 #include <fmt/format.h>
 
 #include <atomic>
+#include <utility>
 
-#include "cef/include/cef_context_menu.h"
 #include "cef/src/runtime.h"
 
 namespace cef_runtime {
@@ -112,23 +114,32 @@ private:
 
 class MenuParams : public cef_cpp::RefCounted<cef_context_menu_params_t> {
 public:
-    MenuParams(int x, int y) : m_x(x), m_y(y) {
-        api.get_xcoord = [](cef_context_menu_params_t* s) { return of(s)->m_x; };
-        api.get_ycoord = [](cef_context_menu_params_t* s) { return of(s)->m_y; };
-        // The sim's pages have no links, selections or editable fields under the mouse.
-        api.get_link_url = [](cef_context_menu_params_t*) -> cef_string_userfree_t {
-            return nullptr;
+    explicit MenuParams(MenuClick click) : m_click(std::move(click)) {
+        api.get_xcoord = [](cef_context_menu_params_t* s) { return of(s)->m_click.x; };
+        api.get_ycoord = [](cef_context_menu_params_t* s) { return of(s)->m_click.y; };
+        api.get_link_url = [](cef_context_menu_params_t* s) {
+            return text_or_null(of(s)->m_click.link_url);
         };
-        api.get_selection_text = [](cef_context_menu_params_t*) -> cef_string_userfree_t {
-            return nullptr;
+        api.get_selection_text = [](cef_context_menu_params_t* s) {
+            return text_or_null(of(s)->m_click.selection_text);
         };
-        api.is_editable = [](cef_context_menu_params_t*) { return 0; };
+        api.is_editable = [](cef_context_menu_params_t* s) {
+            return (of(s)->m_click.type_flags & CM_TYPEFLAG_EDITABLE) != 0 ? 1 : 0;
+        };
+        api.get_type_flags = [](cef_context_menu_params_t* s) { return of(s)->m_click.type_flags; };
     }
 
 private:
     static MenuParams* of(cef_context_menu_params_t* s) { return cef_cpp::self<MenuParams>(s); }
-    const int m_x;  // immutable
-    const int m_y;  // immutable
+    static cef_string_userfree_t text_or_null(const std::string& text) {
+        if (text.empty()) {
+            return nullptr;
+        }
+        cef_string_userfree_t out = cef_string_userfree_alloc();
+        cef_string_utf8_to_utf16(text.data(), text.size(), out);
+        return out;
+    }
+    const MenuClick m_click;  // immutable
 };
 
 void add_event(const StatePtr& state, size_t menu, std::string event) {
@@ -139,18 +150,21 @@ void add_event(const StatePtr& state, size_t menu, std::string event) {
 // The end of a menu on TID_UI: the chosen command (if any) goes to the
 // handler, the engine runs it when the handler does not, then the dismissal.
 void finish_menu(const StatePtr& state, size_t menu, std::optional<int> command,
-                 cef_event_flags_t flags, int x, int y) {
+                 cef_event_flags_t flags, const MenuClick& click, const EngineCommand& run_command) {
     auto handler = client_handler(state, &cef_client_t::get_context_menu_handler);
     if (command) {
         int handled = 0;
         if (handler && handler->on_context_menu_command != nullptr) {
             handled = handler->on_context_menu_command(
                 handler.get(), make_browser(state, PID_BROWSER), make_frame(state, PID_BROWSER),
-                &cef_cpp::make<MenuParams>(x, y)->api, *command, flags);
+                &cef_cpp::make<MenuParams>(click)->api, *command, flags);
             add_event(state, menu, fmt::format("on_context_menu_command({})={}", *command, handled));
         }
         if (handled == 0) {
             add_event(state, menu, fmt::format("engine ran({})", *command));
+            if (run_command) {
+                run_command(*command);
+            }
         }
     }
     if (handler && handler->on_context_menu_dismissed != nullptr) {
@@ -162,8 +176,11 @@ void finish_menu(const StatePtr& state, size_t menu, std::optional<int> command,
 
 class RunCallback : public cef_cpp::RefCounted<cef_run_context_menu_callback_t> {
 public:
-    RunCallback(StatePtr state, size_t menu, int x, int y)
-        : m_state(std::move(state)), m_menu(menu), m_x(x), m_y(y) {
+    RunCallback(StatePtr state, size_t menu, MenuClick click, EngineCommand run_command)
+        : m_state(std::move(state)),
+          m_menu(menu),
+          m_click(std::move(click)),
+          m_run_command(std::move(run_command)) {
         api.cont = [](cef_run_context_menu_callback_t* s, int command_id,
                       cef_event_flags_t flags) {
             of(s)->end(fmt::format("cont({},{})", command_id, flags), command_id, flags);
@@ -187,70 +204,74 @@ private:
             std::lock_guard lock(m_state->mutex);
             m_state->context_menus[m_menu].outcome = std::move(outcome);
         }
-        Runtime::the().post(TID_UI, [state = m_state, menu = m_menu, command, flags, x = m_x,
-                                     y = m_y] {
+        Runtime::the().post(TID_UI, [state = m_state, menu = m_menu, command, flags,
+                                     click = m_click, run_command = m_run_command] {
             {
                 std::lock_guard lock(state->mutex);
                 if (state->record.closed) {
                     return;
                 }
             }
-            finish_menu(state, menu, command, flags, x, y);
+            finish_menu(state, menu, command, flags, click, run_command);
         });
     }
 
-    const StatePtr m_state;  // immutable
-    const size_t m_menu;     // immutable: index in the browser's menu records
-    const int m_x;           // immutable
-    const int m_y;           // immutable
+    const StatePtr m_state;               // immutable
+    const size_t m_menu;                  // immutable: index in the browser's menu records
+    const MenuClick m_click;              // immutable
+    const EngineCommand m_run_command;    // immutable
     std::atomic<bool> m_ended{false};
 };
 
 }  // namespace
 
+void open_menu(const StatePtr& state, const MenuClick& click, std::vector<MenuEntry> model,
+               EngineCommand run_command) {
+    auto handler = client_handler(state, &cef_client_t::get_context_menu_handler);
+    auto menu_model = cef_cpp::Ref<cef_menu_model_t>::adopt(
+        &cef_cpp::make<MenuModel>(std::move(model))->api);
+    if (handler && handler->on_before_context_menu != nullptr) {
+        handler->on_before_context_menu(handler.get(), make_browser(state, PID_BROWSER),
+                                        make_frame(state, PID_BROWSER),
+                                        &cef_cpp::make<MenuParams>(click)->api, menu_model.share());
+    }
+    size_t index = 0;
+    {
+        std::lock_guard lock(state->mutex);
+        index = state->context_menus.size();
+        cef_sim::ContextMenuRecord record;
+        record.x = click.x;
+        record.y = click.y;
+        record.model = MenuModel::items(menu_model.get());
+        state->context_menus.push_back(std::move(record));
+    }
+    int taken = 0;
+    if (handler && handler->run_context_menu != nullptr) {
+        taken = handler->run_context_menu(
+            handler.get(), make_browser(state, PID_BROWSER), make_frame(state, PID_BROWSER),
+            &cef_cpp::make<MenuParams>(click)->api, menu_model.share(),
+            &cef_cpp::make<RunCallback>(state, index, click, std::move(run_command))->api);
+    }
+    std::lock_guard lock(state->mutex);
+    cef_sim::ContextMenuRecord& record = state->context_menus[index];
+    record.run_by_program = taken != 0;
+    if (taken == 0) {
+        // No engine here draws a menu of its own; the menu simply stays unanswered.
+        record.outcome = "engine menu";
+    }
+}
+
 }  // namespace cef_runtime
 
 namespace cef_sim {
 
-using cef_runtime::client_handler;
-using cef_runtime::make_browser;
-using cef_runtime::make_frame;
-
 void open_context_menu(int id, int x, int y, std::vector<MenuEntry> model) {
     cef_runtime::post_ui_event(id, [x, y, model = std::move(model)](
                                        const std::shared_ptr<cef_runtime::BrowserState>& state) {
-        auto handler = client_handler(state, &cef_client_t::get_context_menu_handler);
-        auto menu_model = cef_cpp::Ref<cef_menu_model_t>::adopt(
-            &cef_cpp::make<cef_runtime::MenuModel>(model)->api);
-        if (handler && handler->on_before_context_menu != nullptr) {
-            handler->on_before_context_menu(
-                handler.get(), make_browser(state, PID_BROWSER), make_frame(state, PID_BROWSER),
-                &cef_cpp::make<cef_runtime::MenuParams>(x, y)->api, menu_model.share());
-        }
-        size_t index = 0;
-        {
-            std::lock_guard lock(state->mutex);
-            index = state->context_menus.size();
-            ContextMenuRecord record;
-            record.x = x;
-            record.y = y;
-            record.model = cef_runtime::MenuModel::items(menu_model.get());
-            state->context_menus.push_back(std::move(record));
-        }
-        int taken = 0;
-        if (handler && handler->run_context_menu != nullptr) {
-            taken = handler->run_context_menu(
-                handler.get(), make_browser(state, PID_BROWSER), make_frame(state, PID_BROWSER),
-                &cef_cpp::make<cef_runtime::MenuParams>(x, y)->api, menu_model.share(),
-                &cef_cpp::make<cef_runtime::RunCallback>(state, index, x, y)->api);
-        }
-        std::lock_guard lock(state->mutex);
-        ContextMenuRecord& record = state->context_menus[index];
-        record.run_by_program = taken != 0;
-        if (taken == 0) {
-            // This engine draws no menu of its own; the menu simply stays unanswered.
-            record.outcome = "engine menu";
-        }
+        cef_runtime::MenuClick click;
+        click.x = x;
+        click.y = y;
+        cef_runtime::open_menu(state, click, model, nullptr);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "cef/src/chromium/base64.h"
 #include "cef/src/chromium/chromium_process.h"
 #include "cef/src/chromium/devtools_connection.h"
+#include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/png_frame.h"
 #include "cef/src/chromium/url_mapping.h"
 #include "cef/src/engine_choice.h"
@@ -307,6 +308,7 @@ public:
     }
 
     void closed(const StatePtr& state) {
+        m_signals.forget(state->id);
         std::string target_id;
         {
             std::lock_guard lock(m_mutex);
@@ -370,6 +372,9 @@ private:
         }
         if (!patterns.empty()) {
             setup.emplace_back("Fetch.enable", json{{"patterns", patterns}});
+        }
+        for (auto& step : signal_setup()) {
+            setup.push_back(std::move(step));
         }
         for (auto& [method, params] : setup) {
             if (!m_connection->call(method, params, session).ok) {
@@ -450,6 +455,8 @@ private:
             on_request(session, params);
         } else if (method == "Page.windowOpen") {
             on_window_open(state, params);
+        } else if (method == "Runtime.bindingCalled" && params.value("name", "") == kSignalBinding) {
+            m_signals.on_binding(*m_connection, state, session, params);
         } else if (method == "Inspector.targetCrashed") {
             close_from_engine(state);
         }
@@ -761,6 +768,7 @@ private:
     }
 
     const UrlMapping m_mapping;
+    PageSignals m_signals{m_mapping};  // its cursor records on TID_UI only
     ChromiumProcess m_process;                        // main thread only
     std::unique_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
     TaskRunner m_worker{"cef-chromium", kEngineThread};

@@ -1,0 +1,246 @@
+#include "cef/src/chromium/page_signals.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "cef/src/chromium/devtools_connection.h"
+#include "cef/src/runtime.h"
+
+namespace cef_runtime::chromium {
+
+namespace {
+
+using nlohmann::json;
+
+// Runs at the start of every document, in the engine's world. Listeners on
+// the window's capture phase, added before any page script, see every event
+// first; the page's own listeners run after them. A menu is reported once
+// the whole dispatch is over, when the page had its chance to cancel it.
+// Only the top document reports menus and fullscreen changes; the cursor
+// comes from whatever document is under the pointer.
+constexpr const char* kScript = R"JS((() => {
+  const send = globalThis[$SIGNAL$];
+  const report = (signal) => send(JSON.stringify(signal));
+  const textInputs = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
+  const isField = (element) => element.localName === 'textarea' ||
+      (element.localName === 'input' && textInputs.has(element.type));
+  const editable = (element) => !!element && (element.isContentEditable ||
+      (isField(element) && !element.disabled && !element.readOnly));
+  const elementOf = (event) => {
+    const node = event.composedPath()[0] || event.target;
+    return node && node.nodeType === Node.ELEMENT_NODE ? node : node && node.parentElement;
+  };
+  const selectedText = (element) => {
+    if (element && isField(element)) {
+      if (element.type === 'password' || element.selectionStart === null) {
+        return '';
+      }
+      return element.value.slice(element.selectionStart, element.selectionEnd);
+    }
+    return String(getSelection());
+  };
+  // Whether the point is on a character of a text node.
+  const overText = (x, y) => {
+    const caret = document.caretRangeFromPoint(x, y);
+    const node = caret && caret.startContainer;
+    if (!node || node.nodeType !== Node.TEXT_NODE) {
+      return false;
+    }
+    const range = document.createRange();
+    range.setStart(node, Math.max(0, caret.startOffset - 1));
+    range.setEnd(node, Math.min(node.length, caret.startOffset + 1));
+    for (const box of range.getClientRects()) {
+      if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // An image cursor names its fallback keyword last.
+  const cursorAt = (event) => {
+    const element = elementOf(event);
+    if (!element) {
+      return 'default';
+    }
+    const style = getComputedStyle(element);
+    const keyword = style.cursor.split(',').pop().trim();
+    if (keyword !== 'auto') {
+      return keyword;
+    }
+    if (editable(element) ||
+        (style.userSelect !== 'none' && overText(event.clientX, event.clientY))) {
+      return 'text';
+    }
+    return 'default';
+  };
+  let cursor = '';
+  addEventListener('mousemove', (event) => {
+    const now = cursorAt(event);
+    if (now !== cursor) {
+      cursor = now;
+      report({kind: 'cursor', cursor: now});
+    }
+  }, true);
+  if (window !== window.top) {
+    return;
+  }
+  // The next key event with no key is an edit command's carrier: the page
+  // does not see it, the browser still runs the command.
+  let carriers = 0;
+  globalThis[$EDIT$] = () => { carriers += 1; };
+  addEventListener('keydown', (event) => {
+    if (carriers > 0 && event.keyCode === 0) {
+      carriers -= 1;
+      event.stopImmediatePropagation();
+    }
+  }, true);
+  addEventListener('contextmenu', (event) => {
+    const element = elementOf(event);
+    setTimeout(() => {
+      if (event.defaultPrevented) {
+        return;
+      }
+      const link = element && element.closest('a[href], area[href]');
+      report({
+        kind: 'menu',
+        x: Math.round(event.clientX),
+        y: Math.round(event.clientY),
+        link: link && typeof link.href === 'string' ? link.href : '',
+        selection: selectedText(element),
+        editable: editable(element),
+        media: !!element && ['img', 'video', 'audio'].includes(element.localName),
+      });
+    });
+  }, true);
+  addEventListener('fullscreenchange', () => {
+    report({kind: 'fullscreen', fullscreen: document.fullscreenElement !== null});
+  }, true);
+})();)JS";
+
+struct CursorName {
+    const char* css;
+    cef_cursor_type_t type;
+};
+
+// CSS keywords and the cursor types that show them.
+constexpr std::array<CursorName, 35> kCursors{{
+    {"default", CT_POINTER},  {"crosshair", CT_CROSS},   {"pointer", CT_HAND},
+    {"text", CT_IBEAM},       {"wait", CT_WAIT},         {"help", 5},
+    {"e-resize", 6},          {"n-resize", 7},           {"ne-resize", 8},
+    {"nw-resize", 9},         {"s-resize", 10},          {"se-resize", 11},
+    {"sw-resize", 12},        {"w-resize", 13},          {"ns-resize", 14},
+    {"ew-resize", 15},        {"nesw-resize", 16},       {"nwse-resize", 17},
+    {"col-resize", 18},       {"row-resize", 19},        {"all-scroll", 29},
+    {"move", 29},             {"vertical-text", 30},     {"cell", 31},
+    {"context-menu", 32},     {"alias", 33},             {"progress", 34},
+    {"no-drop", 35},          {"copy", 36},              {"none", 37},
+    {"not-allowed", 38},      {"zoom-in", 39},           {"zoom-out", 40},
+    {"grab", 41},             {"grabbing", 42},
+}};
+
+// The script with the names it shares with the engine filled in.
+std::string script() {
+    std::string text = kScript;
+    for (const auto& [token, name] : {std::pair{"$SIGNAL$", kSignalBinding},
+                                      std::pair{"$EDIT$", kEditCommandHook}}) {
+        const std::size_t at = text.find(token);
+        text.replace(at, std::string_view(token).size(), json(name).dump());
+    }
+    return text;
+}
+
+bool is_open(const std::shared_ptr<BrowserState>& state) {
+    std::lock_guard lock(state->mutex);
+    return !state->record.closed;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, json>> signal_setup() {
+    return {
+        {"Runtime.addBinding", {{"name", kSignalBinding}, {"executionContextName", kSignalWorld}}},
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", script()}, {"worldName", kSignalWorld}}},
+    };
+}
+
+std::optional<PageSignal> parse_signal(const json& binding_call) {
+    if (binding_call.value("name", "") != kSignalBinding) {
+        return std::nullopt;
+    }
+    const json signal = json::parse(binding_call.value("payload", ""), nullptr, false);
+    if (!signal.is_object()) {
+        return std::nullopt;
+    }
+    const std::string kind = signal.value("kind", "");
+    if (kind == "cursor") {
+        return CursorSignal{signal.value("cursor", "")};
+    }
+    if (kind == "fullscreen") {
+        return FullscreenSignal{signal.value("fullscreen", false)};
+    }
+    if (kind == "menu") {
+        PageMenu menu;
+        menu.x = signal.value("x", 0);
+        menu.y = signal.value("y", 0);
+        menu.link_url = signal.value("link", "");
+        menu.selection_text = signal.value("selection", "");
+        menu.editable = signal.value("editable", false);
+        menu.media = signal.value("media", false);
+        menu.world = binding_call.value("executionContextId", 0);
+        return menu;
+    }
+    return std::nullopt;
+}
+
+cef_cursor_type_t cursor_type(const std::string& css) {
+    const auto found = std::find_if(kCursors.begin(), kCursors.end(),
+                                    [&](const CursorName& name) { return css == name.css; });
+    return found != kCursors.end() ? found->type : CT_POINTER;
+}
+
+void PageSignals::on_binding(DevToolsConnection& connection, const std::shared_ptr<BrowserState>& state,
+                             const std::string& session, const json& params) {
+    const std::optional<PageSignal> signal = parse_signal(params);
+    if (!signal) {
+        return;
+    }
+    if (const auto* menu = std::get_if<PageMenu>(&*signal)) {
+        open_page_menu(connection, m_mapping, state, session, *menu);
+    } else if (const auto* cursor = std::get_if<CursorSignal>(&*signal)) {
+        Runtime::the().post(TID_UI, [this, state, type = cursor_type(cursor->css)] {
+            report_cursor(state, type);
+        });
+    } else if (const auto* fullscreen = std::get_if<FullscreenSignal>(&*signal)) {
+        Runtime::the().post(TID_UI, [state, on = fullscreen->fullscreen] {
+            if (!is_open(state)) {
+                return;
+            }
+            auto display = client_handler(state, &cef_client_t::get_display_handler);
+            if (display && display->on_fullscreen_mode_change != nullptr) {
+                display->on_fullscreen_mode_change(display.get(), make_browser(state, PID_BROWSER),
+                                                   on ? 1 : 0);
+            }
+        });
+    }
+}
+
+void PageSignals::forget(int browser_id) { m_cursors.erase(browser_id); }
+
+void PageSignals::report_cursor(const std::shared_ptr<BrowserState>& state, cef_cursor_type_t type) {
+    if (!is_open(state)) {
+        return;
+    }
+    const auto known = m_cursors.find(state->id);
+    if (known != m_cursors.end() && known->second == type) {
+        return;
+    }
+    m_cursors[state->id] = type;
+    auto display = client_handler(state, &cef_client_t::get_display_handler);
+    if (display && display->on_cursor_change != nullptr) {
+        display->on_cursor_change(display.get(), make_browser(state, PID_BROWSER), nullptr, type,
+                                  nullptr);
+    }
+}
+
+}  // namespace cef_runtime::chromium

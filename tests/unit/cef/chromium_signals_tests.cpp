@@ -1,0 +1,150 @@
+// What the chromium engine makes of its page script's reports: the signals
+// it reads, the cursor types, the menu a right click gets and where the
+// history lets the page go.
+#include <gtest/gtest.h>
+
+#include "cef/src/chromium/context_menus.h"
+#include "cef/src/chromium/page_signals.h"
+#include "cef/src/chromium/url_mapping.h"
+
+namespace {
+
+using namespace cef_runtime::chromium;
+using cef_sim::MenuEntry;
+using nlohmann::json;
+
+json binding_call(const json& payload, const std::string& name = kSignalBinding) {
+    return {{"name", name}, {"payload", payload.dump()}, {"executionContextId", 7}};
+}
+
+TEST(PageSignal, ReadsMenusCursorsAndFullscreenAndIgnoresAnythingElse) {
+    const auto menu = parse_signal(binding_call({{"kind", "menu"},
+                                                 {"x", 12},
+                                                 {"y", 34},
+                                                 {"link", "https://example.test/a"},
+                                                 {"selection", "words"},
+                                                 {"editable", true},
+                                                 {"media", false}}));
+    ASSERT_TRUE(menu);
+    const auto* page_menu = std::get_if<PageMenu>(&*menu);
+    ASSERT_NE(page_menu, nullptr);
+    EXPECT_EQ(page_menu->x, 12);
+    EXPECT_EQ(page_menu->y, 34);
+    EXPECT_EQ(page_menu->link_url, "https://example.test/a");
+    EXPECT_EQ(page_menu->selection_text, "words");
+    EXPECT_TRUE(page_menu->editable);
+    EXPECT_FALSE(page_menu->media);
+    EXPECT_EQ(page_menu->world, 7);  // where its edit commands will go
+
+    const auto cursor = parse_signal(binding_call({{"kind", "cursor"}, {"cursor", "pointer"}}));
+    ASSERT_TRUE(cursor && std::holds_alternative<CursorSignal>(*cursor));
+    EXPECT_EQ(std::get<CursorSignal>(*cursor).css, "pointer");
+
+    const auto fullscreen = parse_signal(binding_call({{"kind", "fullscreen"}, {"fullscreen", true}}));
+    ASSERT_TRUE(fullscreen && std::holds_alternative<FullscreenSignal>(*fullscreen));
+    EXPECT_TRUE(std::get<FullscreenSignal>(*fullscreen).fullscreen);
+
+    // Another binding (the program's own), unknown kinds and broken payloads.
+    EXPECT_FALSE(parse_signal(binding_call({{"kind", "cursor"}}, "cvpNative")));
+    EXPECT_FALSE(parse_signal(binding_call({{"kind", "something"}})));
+    EXPECT_FALSE(parse_signal({{"name", kSignalBinding}, {"payload", "{not json"}}));
+    EXPECT_FALSE(parse_signal({{"name", kSignalBinding}, {"payload", "[1]"}}));
+}
+
+TEST(PageSignal, CssCursorsBecomeTheTypesThatShowThem) {
+    const std::pair<const char*, cef_cursor_type_t> cases[] = {
+        {"default", CT_POINTER}, {"pointer", CT_HAND},   {"text", CT_IBEAM},
+        {"wait", CT_WAIT},       {"progress", 34},       {"help", 5},
+        {"crosshair", CT_CROSS}, {"move", 29},           {"ew-resize", 15},
+        {"ns-resize", 14},       {"nwse-resize", 17},    {"col-resize", 18},
+        {"not-allowed", 38},     {"none", 37},           {"grab", 41},
+        {"zoom-in", 39},         {"no-such-cursor", CT_POINTER},
+    };
+    for (const auto& [css, type] : cases) {
+        EXPECT_EQ(cursor_type(css), type) << css;
+    }
+}
+
+json navigation(int current, std::vector<std::string> urls) {
+    json entries = json::array();
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        entries.push_back({{"id", static_cast<int>(i) + 40}, {"url", urls[i]}});
+    }
+    return {{"currentIndex", current}, {"entries", entries}};
+}
+
+TEST(PageMenuHistory, TheEnginesBlankFirstPageIsNoStepBack) {
+    struct Case {
+        json navigation;
+        bool back;
+        bool forward;
+    };
+    const Case cases[] = {
+        {navigation(1, {"about:blank", "https://a/"}), false, false},
+        {navigation(2, {"about:blank", "https://a/", "https://b/"}), true, false},
+        {navigation(1, {"about:blank", "https://a/", "https://b/"}), false, true},
+        {navigation(1, {"https://a/", "https://b/"}), true, false},
+        {navigation(0, {"https://a/", "https://b/"}), false, true},
+        {json::object(), false, false},
+    };
+    for (const Case& c : cases) {
+        const History history = history_of(c.navigation);
+        EXPECT_EQ(history.can_go_back, c.back) << c.navigation.dump();
+        EXPECT_EQ(history.can_go_forward, c.forward) << c.navigation.dump();
+    }
+}
+
+TEST(PageMenuModel, FieldsGetEditCommandsSelectionsCopyAndPagesTheirHistory) {
+    const MenuEntry separator = MenuEntry::separator();
+    PageMenu plain;
+    EXPECT_EQ(desktop_menu(plain, {true, false}),
+              (std::vector<MenuEntry>{{MENU_ID_BACK, "&Back", MENUITEMTYPE_COMMAND, true},
+                                      {MENU_ID_FORWARD, "&Forward", MENUITEMTYPE_COMMAND, false},
+                                      {MENU_ID_RELOAD, "Re&load", MENUITEMTYPE_COMMAND, true},
+                                      separator,
+                                      {MENU_ID_PRINT, "&Print...", MENUITEMTYPE_COMMAND, true},
+                                      {MENU_ID_VIEW_SOURCE, "View s&ource", MENUITEMTYPE_COMMAND,
+                                       true}}));
+
+    PageMenu field;
+    field.editable = true;
+    const auto empty_field = desktop_menu(field, {true, true});
+    EXPECT_EQ(empty_field,
+              (std::vector<MenuEntry>{{MENU_ID_CUT, "Cu&t", MENUITEMTYPE_COMMAND, false},
+                                      {MENU_ID_COPY, "&Copy", MENUITEMTYPE_COMMAND, false},
+                                      {MENU_ID_PASTE, "&Paste", MENUITEMTYPE_COMMAND, true},
+                                      separator,
+                                      {MENU_ID_SELECT_ALL, "Select &All", MENUITEMTYPE_COMMAND,
+                                       true}}));
+    field.selection_text = "abc";
+    const auto selected_field = desktop_menu(field, {});
+    EXPECT_TRUE(selected_field[0].enabled);
+    EXPECT_TRUE(selected_field[1].enabled);
+
+    PageMenu selection;
+    selection.selection_text = "words";
+    EXPECT_EQ(desktop_menu(selection, {true, true}),
+              (std::vector<MenuEntry>{{MENU_ID_COPY, "&Copy", MENUITEMTYPE_COMMAND, true}}));
+}
+
+TEST(PageMenuClick, CarriesTheProgramsFormOfTheLinkAndTheTypeFlags) {
+    const UrlMapping mapping({"app"});
+    PageMenu menu;
+    menu.x = 5;
+    menu.y = 6;
+    menu.link_url = mapping.to_engine("app://resources/about.html");
+    menu.selection_text = "x";
+    const cef_runtime::MenuClick click = menu_click(menu, mapping);
+    EXPECT_EQ(click.x, 5);
+    EXPECT_EQ(click.y, 6);
+    EXPECT_EQ(click.link_url, "app://resources/about.html");
+    EXPECT_EQ(click.type_flags, CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK | CM_TYPEFLAG_SELECTION);
+
+    PageMenu field;
+    field.editable = true;
+    field.media = true;
+    EXPECT_EQ(menu_click(field, mapping).type_flags,
+              CM_TYPEFLAG_PAGE | CM_TYPEFLAG_MEDIA | CM_TYPEFLAG_EDITABLE);
+}
+
+}  // namespace
