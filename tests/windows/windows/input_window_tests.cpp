@@ -12,10 +12,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "tests/windows/support/video_window.h"
 
 namespace crv::windows {
 namespace {
@@ -94,53 +95,6 @@ const InputWindowLinks kLinks{
     [] { g_journal.add("fullscreen"); },
 };
 
-// The player's window: a top-level window with a thread and a message loop.
-class VideoWindow {
-public:
-    VideoWindow() {
-        m_thread = std::thread([this] {
-            WNDCLASSEXW window_class{};
-            window_class.cbSize = sizeof window_class;
-            window_class.lpfnWndProc = DefWindowProcW;
-            window_class.hInstance = GetModuleHandleW(nullptr);
-            window_class.lpszClassName = L"CrvTestVideo";
-            RegisterClassExW(&window_class);
-            // Never shown: without a window manager on the test display, hiding
-            // a shown window costs seconds of waiting.
-            const HWND window = CreateWindowExW(0, L"CrvTestVideo", L"video", WS_OVERLAPPEDWINDOW, 50,
-                                                60, 800, 500, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            {
-                std::lock_guard lock(m_mutex);
-                m_window = window;
-                m_thread_id = GetCurrentThreadId();
-                m_ready = true;
-            }
-            m_changed.notify_all();
-            MSG message{};
-            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            DestroyWindow(window);
-        });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, 20s, [this] { return m_ready; });
-    }
-    ~VideoWindow() {
-        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
-        m_thread.join();
-    }
-    HWND handle() const { return m_window; }
-
-private:
-    std::mutex m_mutex;  // guards the readiness record
-    std::condition_variable m_changed;
-    bool m_ready = false;
-    HWND m_window = nullptr;
-    DWORD m_thread_id = 0;
-    std::thread m_thread;
-};
-
 class InputWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,7 +127,7 @@ protected:
     }
     static constexpr const char* kMarker = "key 0 vk=135 native=0x0 sys=false mods=0 char=0";
     std::size_t m_taken = 0;
-    VideoWindow m_video;
+    crv::testing::VideoWindow m_video;
     InputWindow m_input{kLinks};
 };
 

@@ -1,0 +1,152 @@
+// The platform table's operations on the real system's graphics: this
+// system (Wine) makes a Direct3D 11 device but has no DirectComposition, so
+// attaching must fail cleanly, leave nothing behind and leave every layer
+// operation harmless. Also the window-state operations on a real window.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h.
+#include <tlhelp32.h>
+
+#include <vector>
+
+#include "platform_abi/window_events.h"
+#include "tests/windows/support/video_window.h"
+#include "tests/windows/windows/log_lines.h"
+#include "windows/composition_device_d3d.h"
+#include "windows/compositor.h"
+#include "windows/process_platform.h"
+#include "windows/program_links.h"
+#include "windows/window_state.h"
+
+namespace crv::windows {
+namespace {
+
+namespace pa = platform_abi;
+
+void link_to(HWND window) {
+    ProgramLinks links;
+    links.player_window_id = [window] { return std::optional<std::int64_t>(reinterpret_cast<std::intptr_t>(window)); };
+    install_program_links(std::move(links));
+}
+
+DWORD handle_count() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
+// A Direct3D device here keeps a thread of its own for as long as it lives,
+// so a device set that is not released shows as a thread that stays.
+int thread_count() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+TEST(RealCompositionDevice, AttachFailsCleanlyWithoutCompositionAndLayerOperationsDoNothing) {
+    testing::LogLines log;
+    crv::testing::VideoWindow video;
+    link_to(video.handle());
+    std::vector<bool> visibility;
+    pa::install_window_visibility_action([&](bool visible) { visibility.push_back(visible); });
+
+    if (attach_video_window()) {
+        detach_video_window();
+        GTEST_SKIP() << "this system composes; the failure path needs one that cannot";
+    }
+    EXPECT_TRUE(log.wait_for("compositor init failed: "));
+    EXPECT_EQ(log.text().find("compositor initialized"), std::string::npos);
+    // Nothing half-made: no input window and no hook.
+    EXPECT_EQ(process_platform().input_window().window(), nullptr);
+    SendMessageW(video.handle(), WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_TRUE(visibility.empty());
+
+    EXPECT_EQ(create_layer(), nullptr);
+    const pa::LayerHandle made_up = reinterpret_cast<pa::LayerHandle>(&visibility);
+    EXPECT_FALSE(present_layer_texture(made_up, {0, reinterpret_cast<void*>(0x40)}));
+    EXPECT_FALSE(present_layer_pixels(made_up, {}));
+    resize_layer(made_up, {640, 360});
+    set_layer_visible(made_up, false);
+    const pa::LayerHandle order[] = {made_up, nullptr};
+    restack_layers(order);
+    popup_host()->show_popup(made_up, {});
+    EXPECT_FALSE(popup_host()->present_popup_pixels(made_up, nullptr, 4, 4));
+    popup_host()->hide_popup(made_up);
+    destroy_layer(made_up);
+    set_cursor(37);
+    detach_video_window();
+
+    // Failing again and again holds on to nothing.
+    attach_video_window();
+    detach_video_window();
+    const DWORD handles = handle_count();
+    const int threads = thread_count();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(attach_video_window());
+        detach_video_window();
+    }
+    EXPECT_EQ(handle_count(), handles);
+    EXPECT_EQ(thread_count(), threads);
+}
+
+TEST(RealCompositionDevice, TheDeviceSetReportsTheFailedCallsError) {
+    crv::testing::VideoWindow video;
+    DeviceResult<CompositionDevice> made = create_d3d_composition_device(video.handle());
+    if (std::holds_alternative<std::unique_ptr<CompositionDevice>>(made)) {
+        GTEST_SKIP() << "this system composes";
+    }
+    EXPECT_FALSE(std::get<std::string>(made).empty());
+}
+
+TEST(RealWindowState, PositionSnapshotSleepAndCaptionOnARealWindow) {
+    crv::testing::VideoWindow video;
+    ProgramLinks links;
+    links.player_window_id = [&] { return std::optional<std::int64_t>(reinterpret_cast<std::intptr_t>(video.handle())); };
+    links.player_window_report = [] {
+        pa::WindowStateSnapshot snapshot;
+        snapshot.size_known = true;
+        snapshot.physical_width = 800;
+        snapshot.maximized = true;
+        return snapshot;
+    };
+    links.player_display_scale = [] { return 0.0; };
+    links.post_ui_task = [](std::function<void()> task) { task(); };
+    install_program_links(links);
+    EXPECT_FALSE(window_position()) << "no window before attach";
+    attach_video_window();  // fails here at the device, after taking the window
+
+    const std::optional<pa::WindowPosition> position = window_position();
+    ASSERT_TRUE(position);
+    const pa::WindowStateSnapshot snapshot = window_state_source()();
+    EXPECT_TRUE(snapshot.size_known);
+    EXPECT_EQ(snapshot.physical_width, 800);
+    EXPECT_TRUE(snapshot.maximized);
+    ASSERT_TRUE(snapshot.position);
+    EXPECT_EQ(snapshot.position->x, position->x);
+    EXPECT_EQ(snapshot.position->y, position->y);
+
+    // Each level replaces the one before on the UI thread (here: this one);
+    // the system answers every call with the state it replaced.
+    set_sleep_inhibit(pa::SleepInhibit::SystemAndDisplay);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED), 0x80000003U);
+    set_sleep_inhibit(pa::SleepInhibit::Off);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), 0x80000000U);
+    set_sleep_inhibit(pa::SleepInhibit::System);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), 0x80000001U);
+
+    // Without a player the scale is the system's.
+    EXPECT_EQ(current_display_scale(), display_scale_at(0, 0));
+    EXPECT_EQ(scale_or_current(1.25F), 1.25F);
+    set_caption_color(0x102030);
+    detach_video_window();
+    EXPECT_FALSE(window_position());
+}
+
+}  // namespace
+}  // namespace crv::windows
