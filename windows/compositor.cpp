@@ -12,7 +12,7 @@ namespace pa = platform_abi;
 namespace {
 
 const pa::PopupHost kPopupHost{
-    // The browser draws <select> lists as popups of its own here.
+    // The page draws its own <select> lists (select-menu.js).
     [] { return std::optional<std::uint32_t>(1); },
     [](pa::LayerHandle layer, const pa::PopupDescription& popup) {
         process_platform().compositor().show_popup(layer, popup.x, popup.y);

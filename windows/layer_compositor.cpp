@@ -67,6 +67,7 @@ void LayerCompositor::release_all() {
     m_stacked.clear();
     m_main = nullptr;
     m_frozen = false;
+    m_client = {};
     m_device.reset();
 }
 

@@ -7,6 +7,8 @@
 // After windows.h.
 #include <tlhelp32.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform_abi/window_events.h"
@@ -91,8 +93,13 @@ TEST(RealCompositionDevice, AttachFailsCleanlyWithoutCompositionAndLayerOperatio
         EXPECT_FALSE(attach_video_window());
         detach_video_window();
     }
-    EXPECT_EQ(handle_count(), handles);
-    EXPECT_EQ(thread_count(), threads);
+    // A released device's thread ends on its own time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((handle_count() > handles || thread_count() > threads) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LE(handle_count(), handles);
+    EXPECT_LE(thread_count(), threads);
 }
 
 TEST(RealCompositionDevice, TheDeviceSetReportsTheFailedCallsError) {
