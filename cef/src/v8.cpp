@@ -53,10 +53,13 @@ public:
         };
         api.is_double = [](cef_v8_value_t* s) { return holds<double>(s); };
         api.is_string = [](cef_v8_value_t* s) { return holds<std::u16string>(s); };
-        api.is_object = [](cef_v8_value_t* s) { return object(s) != nullptr ? 1 : 0; };
+        api.is_object = [](cef_v8_value_t* s) {
+            return object(s) != nullptr || page(s) != nullptr ? 1 : 0;
+        };
         api.is_function = [](cef_v8_value_t* s) {
             const V8Object* o = object(s);
-            return o != nullptr && o->function ? 1 : 0;
+            const V8PageObject* p = page(s);
+            return (o != nullptr && o->function) || (p != nullptr && p->is_function()) ? 1 : 0;
         };
         api.is_same = [](cef_v8_value_t* s, cef_v8_value_t* that) {
             const auto other = cef_cpp::Ref<cef_v8_value_t>::adopt(that);
@@ -85,10 +88,16 @@ public:
             return text != nullptr ? userfree(*text) : nullptr;
         };
         api.has_value_bykey = [](cef_v8_value_t* s, const cef_string_t* key) {
+            if (V8PageObject* p = page(s)) {
+                return p->has(text_of(key)) ? 1 : 0;
+            }
             const V8Object* o = object(s);
             return o != nullptr && o->properties.contains(text_of(key)) ? 1 : 0;
         };
         api.get_value_bykey = [](cef_v8_value_t* s, const cef_string_t* key) -> cef_v8_value_t* {
+            if (V8PageObject* p = page(s)) {
+                return wrap_v8(p->get(text_of(key)));
+            }
             const V8Object* o = object(s);
             if (o == nullptr) {
                 return nullptr;
@@ -99,6 +108,10 @@ public:
         api.set_value_bykey = [](cef_v8_value_t* s, const cef_string_t* key,
                                  cef_v8_value_t* value, cef_v8_propertyattribute_t attribute) {
             const auto owned = cef_cpp::Ref<cef_v8_value_t>::adopt(value);
+            V8PageObject* p = page(s);
+            if (p != nullptr && value != nullptr) {
+                return p->set(text_of(key), data(value), attribute) ? 1 : 0;
+            }
             V8Object* o = object(s);
             if (o == nullptr || value == nullptr) {
                 return 0;
@@ -106,6 +119,9 @@ public:
             return set_v8_property(*o, text_of(key), data(value), attribute) ? 1 : 0;
         };
         api.get_function_name = [](cef_v8_value_t* s) -> cef_string_userfree_t {
+            if (V8PageObject* p = page(s)) {
+                return p->is_function() ? userfree(p->function_name()) : nullptr;
+            }
             const V8Object* o = object(s);
             return o != nullptr && o->function ? userfree(o->function_name) : nullptr;
         };
@@ -116,6 +132,13 @@ public:
             for (size_t i = 0; i < count; ++i) {
                 const auto owned = cef_cpp::Ref<cef_v8_value_t>::adopt(arguments[i]);
                 values.push_back(arguments[i] != nullptr ? data(arguments[i]) : V8Undefined{});
+            }
+            if (V8PageObject* p = page(s)) {
+                if (!p->is_function()) {
+                    return nullptr;
+                }
+                auto result = p->call(receiver != nullptr ? data(receiver) : V8Undefined{}, values);
+                return result ? wrap_v8(std::move(*result)) : nullptr;
             }
             const auto* function = std::get_if<std::shared_ptr<V8Object>>(&data(s));
             if (function == nullptr || !(*function)->function) {
@@ -138,6 +161,10 @@ private:
         const auto* o = std::get_if<std::shared_ptr<V8Object>>(&data(s));
         return o != nullptr ? o->get() : nullptr;
     }
+    static V8PageObject* page(cef_v8_value_t* s) {
+        const auto* p = std::get_if<std::shared_ptr<V8PageObject>>(&data(s));
+        return p != nullptr ? p->get() : nullptr;
+    }
 
     const V8Data m_data;  // immutable; an object's properties change in place
 };
@@ -152,7 +179,10 @@ public:
         api.get_frame = [](cef_v8_context_t* s) {
             return make_frame(of(s)->browser, PID_RENDERER, of(s)->frame);
         };
-        api.get_global = [](cef_v8_context_t* s) { return wrap_v8(of(s)->global); };
+        api.get_global = [](cef_v8_context_t* s) {
+            const V8ContextData* data = of(s);
+            return data->page_global ? wrap_v8(data->page_global) : wrap_v8(data->global);
+        };
         api.enter = [](cef_v8_context_t* s) {
             if (!on_renderer()) {
                 return 0;
@@ -260,6 +290,9 @@ std::string describe_v8(const V8Data& data) {
                 keys += (keys.empty() ? "" : ",") + utf8(entry.first);
             }
             return "object {" + keys + "}";
+        }
+        std::string operator()(const std::shared_ptr<V8PageObject>& object) const {
+            return object->is_function() ? "page function" : "page object";
         }
     };
     return std::visit(Describe{}, data);

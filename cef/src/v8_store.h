@@ -16,12 +16,31 @@ namespace cef_runtime {
 
 struct BrowserState;
 struct V8Object;
+class V8PageObject;
 
 struct V8Undefined {
     bool operator==(const V8Undefined&) const = default;
 };
+// Objects are either the runtime's own (`V8Object`: the sim's pages, and what
+// the program builds before a real page exists) or live in a real page.
 using V8Data = std::variant<V8Undefined, std::nullptr_t, bool, double, std::u16string,
-                            std::shared_ptr<V8Object>>;
+                            std::shared_ptr<V8Object>, std::shared_ptr<V8PageObject>>;
+
+// An object of a real page (the chromium engine): every read, write and
+// call goes to the page and waits for its answer.
+class V8PageObject {
+public:
+    virtual ~V8PageObject() = default;
+    virtual bool is_function() const = 0;
+    // Undefined when the page has no such property or the read failed.
+    virtual V8Data get(const std::u16string& key) = 0;
+    virtual bool has(const std::u16string& key) = 0;
+    // False when the property exists read-only or the page refused.
+    virtual bool set(const std::u16string& key, const V8Data& value, int attributes) = 0;
+    // Nothing when the call threw or did not reach the page.
+    virtual std::optional<V8Data> call(const V8Data& receiver, const std::vector<V8Data>& arguments) = 0;
+    virtual std::u16string function_name() = 0;
+};
 
 struct V8Property {
     V8Data value;
@@ -41,6 +60,9 @@ struct V8ContextData {
     std::shared_ptr<BrowserState> browser;
     std::string frame;
     std::shared_ptr<V8Object> global = std::make_shared<V8Object>();
+    // Set once the context's document runs in a real page: `window` is then
+    // the page's own, and `global` only held what the program set up for it.
+    std::shared_ptr<V8PageObject> page_global;
     bool valid = true;
 };
 

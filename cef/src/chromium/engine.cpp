@@ -16,6 +16,7 @@
 #include "cef/src/chromium/devtools_connection.h"
 #include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/png_frame.h"
+#include "cef/src/chromium/renderer_side.h"
 #include "cef/src/chromium/url_mapping.h"
 #include "cef/src/engine_choice.h"
 #include "cef/src/runtime.h"
@@ -154,7 +155,7 @@ public:
             return false;
         }
         const int pipe = m_process.take_pipe();
-        m_connection = std::make_unique<DevToolsConnection>(
+        m_connection = std::make_shared<DevToolsConnection>(
             pipe, pipe, m_process.exit_watch_fd(),
             [this](const std::string& method, const json& params, const std::string& session) {
                 on_event(method, params, session);
@@ -320,6 +321,7 @@ public:
             m_sessions.erase(found->second.session);
             m_targets.erase(found);
         }
+        m_renderer.forget(state);
         m_connection->send("Target.closeTarget", {{"targetId", target_id}}, "", {});
     }
 
@@ -381,7 +383,7 @@ private:
                 return false;
             }
         }
-        return true;
+        return m_renderer.attach(state, m_connection, target_id, session);
     }
 
     void start_screencast(int id, const std::string& session, int width, int height) {
@@ -457,6 +459,9 @@ private:
             on_window_open(state, params);
         } else if (method == "Runtime.bindingCalled" && params.value("name", "") == kSignalBinding) {
             m_signals.on_binding(*m_connection, state, session, params);
+        } else if (method == "Runtime.bindingCalled" ||
+                   method == "Runtime.executionContextCreated") {
+            m_renderer.on_event(state, method, params);
         } else if (method == "Inspector.targetCrashed") {
             close_from_engine(state);
         }
@@ -770,8 +775,9 @@ private:
     const UrlMapping m_mapping;
     PageSignals m_signals{m_mapping};  // its cursor records on TID_UI only
     ChromiumProcess m_process;                        // main thread only
-    std::unique_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
+    std::shared_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
     TaskRunner m_worker{"cef-chromium", kEngineThread};
+    RendererSide m_renderer;
 
     mutable std::mutex m_mutex;  // guards m_targets and m_sessions
     std::map<int, Target> m_targets;       // by browser id
@@ -909,6 +915,9 @@ void load_url(const StatePtr& state, const std::string& url) {
 }
 
 void execute_script(const StatePtr& state, const std::string& code) {
+    if (capture_document_script(state, code)) {
+        return;
+    }
     if (auto running = engine()) {
         running->evaluate(state, code);
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cef/include/cef_scheme.h"
+#include "tests/support/list_text.h"
 
 namespace cef_engine_test {
 
@@ -159,6 +160,20 @@ public:
         };
         api.get_display_handler = [](cef_client_t* s) {
             return &cef_cpp::make<DisplayHandler>(of(s))->api;
+        };
+        api.on_process_message_received = [](cef_client_t* s, cef_browser_t* browser,
+                                             cef_frame_t* frame, cef_process_id_t,
+                                             cef_process_message_t* message) {
+            cef_cpp::release(browser);
+            const auto owned_frame = cef_cpp::Ref<cef_frame_t>::adopt(frame);
+            const auto owned = cef_cpp::Ref<cef_process_message_t>::adopt(message);
+            const auto args =
+                cef_cpp::Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+            const std::string line = cef_cpp::take_utf8(message->get_name(message)) + " " +
+                                     crv::testing::describe_list(args.get()) + "|" +
+                                     cef_cpp::take_utf8(frame->get_url(frame));
+            of(s)->update([&](Seen& seen) { seen.messages.push_back(line); });
+            return 1;
         };
     }
 

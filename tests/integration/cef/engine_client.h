@@ -30,6 +30,8 @@ struct Seen {
     std::vector<std::string> load_errors;
     std::vector<std::string> console;  // "message|source|line"
     std::vector<std::string> popups;   // "url|disposition|gesture"
+    // Process messages from the renderer: "name [arguments]|frame URL".
+    std::vector<std::string> messages;
     std::vector<Paint> paints;
     bool closed = false;
 };
