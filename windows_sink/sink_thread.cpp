@@ -23,10 +23,6 @@ bool SinkThread::start(HWND window, ControlsOpener opener) {
     if (m_running.exchange(true)) {
         return true;
     }
-    if (m_thread.joinable()) {
-        // A thread that ended on its own after an earlier stop was never joined.
-        (void)m_thread.join();
-    }
     try {
         m_thread = WorkerThread("windows-sink", [this, window, opener = std::move(opener)] { run(window, opener); });
     } catch (const std::exception& error) {

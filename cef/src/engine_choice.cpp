@@ -1,7 +1,5 @@
 #include "cef/src/engine_choice.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +26,7 @@ EngineKind choose_engine() {
     const char* variable = std::getenv("VELINOR_CEF_ENGINE");
     const EngineKind kind =
         decide_engine(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
-                      ::access(kChromiumPath, X_OK) == 0);
+                      chromium_installed());
     g_engine.store(kind);
     // The deterministic engine is for tests, which would only be cluttered.
     if (kind != EngineKind::Sim) {

@@ -22,6 +22,10 @@ inline constexpr const char* kChromiumPath = "/usr/bin/chromium";
 // Chromium executable exists. An unknown value picks the default.
 EngineKind decide_engine(const std::optional<std::string>& variable, bool chromium_installed);
 
+// Whether the Chromium executable is there (never on Windows, where the
+// engine does not exist).
+bool chromium_installed();
+
 // Reads the environment and the file system, remembers the choice and
 // writes it to standard error.
 EngineKind choose_engine();

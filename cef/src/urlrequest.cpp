@@ -1,10 +1,9 @@
-// URL requests over libcurl: one transfer thread per request, whose news
-// (body pieces, completion) is posted to the thread that created the request.
+// URL requests: one transfer thread per request, whose news (body pieces,
+// completion) is posted to the thread that created the request. The
+// platform's transport (url_transfer.h) moves the bytes.
 //
 // Lock order: NetworkThreads::m_mutex and UrlRequest::m_mutex are never held
 // together, and neither is held while calling into the program.
-#include <curl/curl.h>
-
 #include <atomic>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "base/worker_thread.h"
 #include "cef/include/cef_urlrequest.h"
 #include "cef/src/runtime.h"
+#include "cef/src/url_transfer.h"
 
 namespace cef_runtime {
 
@@ -148,77 +148,37 @@ private:
     int m_next_id = 1;
 };
 
-struct Transfer {
-    cef_cpp::Ref<cef_urlrequest_t> request;  // keeps the request alive until completion
-    cef_thread_id_t origin;
+UrlRequest* impl_of(const Transfer& transfer) { return cef_cpp::self<UrlRequest>(transfer.request.get()); }
 
-    UrlRequest* impl() const { return cef_cpp::self<UrlRequest>(request.get()); }
-};
+}  // namespace
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    const auto* transfer = static_cast<Transfer*>(user);
-    std::string piece(data, size * count);
-    Runtime::the().post(transfer->origin, [request = transfer->request, piece] {
+bool Transfer::should_stop() const { return impl_of(*this)->cancelled() || !Runtime::the().running(); }
+
+void Transfer::deliver(const char* data, std::size_t size) const {
+    Runtime::the().post(origin, [request = request, piece = std::string(data, size)] {
         auto* impl = cef_cpp::self<UrlRequest>(request.get());
         if (impl->client()->on_download_data != nullptr) {
-            impl->client()->on_download_data(impl->client(), request.get(), piece.data(),
-                                             piece.size());
+            impl->client()->on_download_data(impl->client(), request.get(), piece.data(), piece.size());
         }
     });
-    return size * count;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* transfer = static_cast<Transfer*>(user);
-    return transfer->impl()->cancelled() || !Runtime::the().running() ? 1 : 0;
-}
-
-void run_transfer(const Transfer& transfer, const std::string& url, const std::string& method) {
-    CURL* curl = curl_easy_init();
-    cef_urlrequest_status_t status = UR_FAILED;
+void Transfer::complete(cef_urlrequest_status_t status, int http_status, const std::string& final_url) const {
     cef_cpp::Ref<cef_response_t> response;
-    if (curl != nullptr) {
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        if (method == "HEAD") {
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        } else if (method != "GET") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        }
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        const CURLcode code = curl_easy_perform(curl);
-        status = code == CURLE_OK                   ? UR_SUCCESS
-                 : code == CURLE_ABORTED_BY_CALLBACK ? UR_CANCELED
-                                                     : UR_FAILED;
-        long http_status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status);
-        const char* final_url = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url);
-        if (http_status != 0) {
-            response = cef_cpp::Ref<cef_response_t>::adopt(&cef_cpp::make<UrlResponse>(
-                static_cast<int>(http_status), final_url != nullptr ? final_url : url)->api);
-        }
-        curl_easy_cleanup(curl);
+    if (http_status != 0) {
+        response = cef_cpp::Ref<cef_response_t>::adopt(&cef_cpp::make<UrlResponse>(http_status, final_url)->api);
     }
-    if (transfer.impl()->cancelled()) {
+    if (impl_of(*this)->cancelled()) {
         status = UR_CANCELED;
     }
-    transfer.impl()->finish(status, std::move(response));
-    Runtime::the().post(transfer.origin, [request = transfer.request] {
+    impl_of(*this)->finish(status, std::move(response));
+    Runtime::the().post(origin, [request = request] {
         auto* impl = cef_cpp::self<UrlRequest>(request.get());
         if (impl->client()->on_request_complete != nullptr) {
             impl->client()->on_request_complete(impl->client(), request.get());
         }
     });
 }
-
-}  // namespace
 
 }  // namespace cef_runtime
 
@@ -238,14 +198,14 @@ cef_urlrequest_t* cef_urlrequest_create(cef_request_t* request, cef_urlrequest_c
         !Runtime::the().running()) {
         return nullptr;
     }
-    static std::once_flag curl_ready;
-    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static std::once_flag transport_ready;
+    std::call_once(transport_ready, prepare_transport);
     const std::string url = cef_cpp::take_utf8(request->get_url(request));
     const std::string method = cef_cpp::take_utf8(request->get_method(request));
     auto made = cef_cpp::Ref<cef_urlrequest_t>::adopt(
         &cef_cpp::make<UrlRequest>(std::move(owned_request), std::move(owned_client))->api);
     Transfer transfer{made, static_cast<cef_thread_id_t>(origin)};
-    NetworkThreads::the().start([transfer, url, method] { run_transfer(transfer, url, method); });
+    NetworkThreads::the().start([transfer, url, method] { perform_transfer(transfer, url, method); });
     return made.leak();
 }
 

@@ -1,0 +1,67 @@
+#include "app/program_links_windows.h"
+
+#include <mpv/client.h>
+
+#include <string>
+
+#include "app/quit_request.h"
+#include "crv_cef/tasks.h"
+#include "mpv/commands.h"
+#include "mpv/coordinator.h"
+#include "mpv/player_slot.h"
+#include "mpv/player_state.h"
+#include "windows/program_links.h"
+
+namespace crv::app {
+
+namespace {
+
+std::optional<std::int64_t> player_window_id() {
+    mpv_handle* handle = mpv::player_handle();
+    std::int64_t id = 0;
+    if (handle == nullptr || mpv_get_property(handle, "window-id", MPV_FORMAT_INT64, &id) < 0 || id == 0) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+platform_abi::WindowStateSnapshot player_window_report() {
+    const mpv::PlayerState& state = mpv::player_state();
+    const mpv::VideoGeometry geometry = state.geometry();
+    platform_abi::WindowStateSnapshot report;
+    report.size_known = geometry.valid;
+    report.logical_width = geometry.logical_width;
+    report.logical_height = geometry.logical_height;
+    report.physical_width = geometry.physical_width;
+    report.physical_height = geometry.physical_height;
+    report.scale = geometry.scale;
+    report.maximized = state.maximized.load();
+    report.fullscreen = state.fullscreen.load();
+    return report;
+}
+
+bool video_playing() {
+    const mpv::StateBlock playback = mpv::playback_snapshot();
+    return playback.active && playback.media_kind == mpv::MediaKind::Video &&
+           playback.playback_state != mpv::PlaybackState::Stopped;
+}
+
+}  // namespace
+
+void install_windows_program_links() {
+    windows::ProgramLinks links;
+    links.player_window_id = player_window_id;
+    links.player_exists = [] { return mpv::player_handle() != nullptr; };
+    links.player_display_scale = [] { return mpv::player_state().display_scale.load(); };
+    links.player_window_report = player_window_report;
+    links.set_player_flag = [](std::string_view property, bool value) {
+        mpv::set_property_flag_async(std::string(property).c_str(), value);
+    };
+    links.cycle_fullscreen = [] { mpv::command_async({"cycle", "fullscreen"}); };
+    links.video_playing = video_playing;
+    links.request_quit = request_quit;
+    links.post_ui_task = [](std::function<void()> task) { cef::post_ui_task(std::move(task)); };
+    windows::install_program_links(std::move(links));
+}
+
+}  // namespace crv::app

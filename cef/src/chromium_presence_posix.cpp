@@ -1,0 +1,9 @@
+#include <unistd.h>
+
+#include "cef/src/engine_choice.h"
+
+namespace cef_runtime {
+
+bool chromium_installed() { return ::access(kChromiumPath, X_OK) == 0; }
+
+}  // namespace cef_runtime

@@ -1,0 +1,105 @@
+// The test server's sockets on POSIX systems.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tests/support/http_socket.h"
+#include "tests/support/http_test_server.h"
+
+namespace crv::test {
+
+bool send_all(int fd, const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string read_head(int fd) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return {};
+        }
+        head.append(buffer, static_cast<std::size_t>(n));
+    }
+    return head;
+}
+
+HttpTestServer::HttpTestServer(Handler handler) : m_handler(std::move(handler)) {
+    if (::pipe(m_stop_pipe) != 0) {
+        return;
+    }
+    m_listen_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (m_listen_fd < 0 ||
+        ::bind(m_listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listen_fd, 64) != 0 ||
+        ::getsockname(m_listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptor = crv::WorkerThread("http-test", [this] { accept_loop(); });
+}
+
+HttpTestServer::~HttpTestServer() {
+    if (m_stop_pipe[1] >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(m_stop_pipe[1], "x", 1);
+    }
+    m_acceptor.join();
+    std::vector<crv::WorkerThread> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        connections.swap(m_connections);
+    }
+    for (auto& connection : connections) {
+        connection.join();
+    }
+    for (const int fd : {m_listen_fd, m_stop_pipe[0], m_stop_pipe[1]}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+void HttpTestServer::accept_loop() {
+    for (;;) {
+        pollfd fds[2] = {{m_listen_fd, POLLIN, 0}, {m_stop_pipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+            return;
+        }
+        const int connection = ::accept(m_listen_fd, nullptr, nullptr);
+        if (connection < 0) {
+            continue;
+        }
+        std::lock_guard lock(m_mutex);
+        m_connections.emplace_back("http-test-conn", [this, connection] {
+            serve(connection);
+            ::close(connection);
+        });
+    }
+}
+
+bool HttpTestServer::wait_stop_or_hangup(int connection, int timeout_ms) const {
+    pollfd fds[2] = {{connection, POLLIN, 0}, {m_stop_pipe[0], POLLIN, 0}};
+    if (::poll(fds, 2, timeout_ms) <= 0) {
+        return false;
+    }
+    // Readable on the connection after the request head means the peer closed.
+    return true;
+}
+
+}  // namespace crv::test
