@@ -27,6 +27,12 @@
         console.log('[Demo] ' + text);
     }
 
+    // "left,top,width,height" of an element in CSS pixels.
+    function box(id) {
+        var r = $(id).getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height].map(Math.round).join(',');
+    }
+
     function clock(ms) {
         var seconds = Math.max(0, Math.floor((ms || 0) / 1000));
         var rest = seconds % 60;
@@ -187,6 +193,18 @@
 
     $('close').addEventListener('click', closeWindow);
 
+    // Where the video controls are, for a run that has only the screen to click on.
+    function reportControls() {
+        report('controls playPause=' + box('playPause') + ' seek=' + box('seek') + ' close=' + box('close'));
+    }
+
+    window.addEventListener('resize', function () {
+        report('size ' + window.innerWidth + 'x' + window.innerHeight);
+        if (!$('osd').classList.contains('hide')) {
+            reportControls();
+        }
+    });
+
     // ---- keys ----
 
     // While something plays; otherwise the keys do what they do on the page
@@ -236,6 +254,7 @@
             reportedPosition = null;
             showPosition(0, item.RunTimeTicks / 10000);
             show($('osd'), true);
+            requestAnimationFrame(reportControls);
         },
         ended: function () {
             show($('osd'), false);

@@ -37,8 +37,7 @@ testing::Environment ProgramTest::environment() const {
         {"VELINOR_DESKTOP_LOG_FILE", std::nullopt},
         {"VELINOR_DESKTOP_CONFIG_DIR", std::nullopt},
         {"VELINOR_DESKTOP_CACHE_DIR", std::nullopt},
-        // The stand-in's live mode: whole-program runs without a browser engine.
-        {"VELINOR_CEF_ENGINE", "sim-live"},
+        {"VELINOR_CEF_ENGINE", m_engine},
     };
 }
 

@@ -44,6 +44,9 @@ protected:
     bool wait_for_log(const std::string& text) const;
 
     fs::path m_root;
+    // The stand-in's engine: its live mode runs the whole program without a
+    // browser; "chromium" draws real pages.
+    std::string m_engine = "sim-live";
     static testing::XvfbDisplay* s_display;
 };
 

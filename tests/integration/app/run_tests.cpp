@@ -9,78 +9,20 @@
 #include <thread>
 
 #include "tests/integration/app/program_fixture.h"
-
 // Last: Xlib's macros would rename parts of the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/integration/app/x_screen.h"
 
 namespace crv {
 namespace {
 
+using testing::Pixel;
 using testing::ProcessResult;
+using testing::centre_pixel;
+using testing::window_of;
 
 // libmpv's software renderer draws overlays exactly as composed.
 constexpr const char* kPlayerOptions = "vo=gpu\ngpu-sw=yes\nao=null\n";
 constexpr const char* kRunning = "[FLOW] Running — about to enter run_main_loop";
-
-// The top-level window a process shows, found by its _NET_WM_PID.
-std::optional<Window> window_of(Display* display, pid_t pid) {
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pid_atom == None) {
-        return std::nullopt;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-        return std::nullopt;
-    }
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &after, &data) == Success &&
-            data != nullptr && items == 1 && format == 32 &&
-            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-            found = children[i];
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
-struct Pixel {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-};
-
-std::optional<Pixel> centre_pixel(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        return std::nullopt;
-    }
-    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return std::nullopt;
-    }
-    const unsigned long value = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return Pixel{static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                 static_cast<int>(value & 0xFF)};
-}
 
 class Run : public ProgramTest {
 protected:

@@ -182,6 +182,15 @@ describe('demo web client', () => {
   it('writes what it hears from the host as [Demo] console lines', async () => {
     const page = await open('?autoplay=video');
     await waitForCall(page, 'playerLoad');
+    // Where the video controls are, for a run that can only click on the screen.
+    await waitForLog(page, (line) => line.text.startsWith('[Demo] controls '));
+    const box = (selector) => page.locator(selector).evaluate((e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map(Math.round).join(',');
+    });
+    const controls = '[Demo] controls playPause=' + await box('#playPause') + ' seek=' + await box('#seek') +
+      ' close=' + await box('#close');
+    assert.ok(page.logs.some((line) => line.text === controls), controls);
     await emit(page, () => {
       window._nativeUpdateDuration(20000);
       window._nativeEmit('playing');
@@ -194,7 +203,8 @@ describe('demo web client', () => {
       window._nativeEmit('finished');
     });
     await waitForLog(page, (line) => line.text === '[Demo] stopped');
-    const lines = page.logs.filter((line) => line.text.startsWith('[Demo] ')).map((line) => line.type + ' ' + line.text);
+    const lines = page.logs.filter((line) => line.text.startsWith('[Demo] ') && line.text !== controls)
+      .map((line) => line.type + ' ' + line.text);
     // The list is ready while the autoplayed item starts: either line may come first.
     const ready = lines.indexOf('log [Demo] ready, 2 items');
     assert.ok(ready > 0, lines.join('\n'));
