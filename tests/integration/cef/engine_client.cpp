@@ -140,6 +140,85 @@ public:
                 [&](Seen& seen) { seen.console.push_back(text); });
             return 1;
         };
+        api.on_cursor_change = [](cef_display_handler_t* s, cef_browser_t* browser,
+                                  cef_cursor_handle_t, cef_cursor_type_t type, const void*) {
+            cef_cpp::release(browser);
+            cef_cpp::self<DisplayHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.cursors.push_back(type); });
+            return 1;
+        };
+        api.on_fullscreen_mode_change = [](cef_display_handler_t* s, cef_browser_t* browser,
+                                           int fullscreen) {
+            cef_cpp::release(browser);
+            cef_cpp::self<DisplayHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.fullscreen.push_back(fullscreen); });
+        };
+    }
+
+private:
+    Recorder* m_recorder;
+};
+
+class MenuHandler : public cef_cpp::RefCounted<cef_context_menu_handler_t> {
+public:
+    explicit MenuHandler(Recorder* recorder) : m_recorder(recorder) {
+        api.on_before_context_menu = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
+                                        cef_frame_t* frame, cef_context_menu_params_t* params,
+                                        cef_menu_model_t* model) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            const auto owned_params = cef_cpp::Ref<cef_context_menu_params_t>::adopt(params);
+            const auto owned_model = cef_cpp::Ref<cef_menu_model_t>::adopt(model);
+            Menu menu;
+            menu.x = params->get_xcoord(params);
+            menu.y = params->get_ycoord(params);
+            menu.type_flags = params->get_type_flags(params);
+            menu.editable = params->is_editable(params) != 0;
+            menu.link_url = cef_cpp::take_utf8(params->get_link_url(params));
+            menu.selection_text = cef_cpp::take_utf8(params->get_selection_text(params));
+            for (std::size_t i = 0; i < model->get_count(model); ++i) {
+                if (model->get_type_at(model, i) == MENUITEMTYPE_SEPARATOR) {
+                    menu.model.emplace_back("--");
+                    continue;
+                }
+                menu.model.push_back(std::to_string(model->get_command_id_at(model, i)) + " " +
+                                     cef_cpp::take_utf8(model->get_label_at(model, i)) +
+                                     (model->is_enabled_at(model, i) != 0 ? "" : " (off)"));
+            }
+            cef_cpp::self<MenuHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.menus.push_back(std::move(menu)); });
+        };
+        api.run_context_menu = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
+                                  cef_frame_t* frame, cef_context_menu_params_t* params,
+                                  cef_menu_model_t* model,
+                                  cef_run_context_menu_callback_t* callback) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            cef_cpp::release(params);
+            cef_cpp::release(model);
+            auto owned = cef_cpp::Ref<cef_run_context_menu_callback_t>::adopt(callback);
+            cef_cpp::self<MenuHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.menus.back().callback = owned; });
+            return 1;
+        };
+        api.on_context_menu_command = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
+                                         cef_frame_t* frame, cef_context_menu_params_t* params,
+                                         int command_id, cef_event_flags_t) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            cef_cpp::release(params);
+            cef_cpp::self<MenuHandler>(s)->m_recorder->update([&](Seen& seen) {
+                seen.menu_events.push_back("command " + std::to_string(command_id));
+            });
+            return 0;
+        };
+        api.on_context_menu_dismissed = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
+                                           cef_frame_t* frame) {
+            cef_cpp::release(browser);
+            cef_cpp::release(frame);
+            cef_cpp::self<MenuHandler>(s)->m_recorder->update(
+                [](Seen& seen) { seen.menu_events.emplace_back("dismissed"); });
+        };
     }
 
 private:
@@ -160,6 +239,9 @@ public:
         };
         api.get_display_handler = [](cef_client_t* s) {
             return &cef_cpp::make<DisplayHandler>(of(s))->api;
+        };
+        api.get_context_menu_handler = [](cef_client_t* s) {
+            return &cef_cpp::make<MenuHandler>(of(s))->api;
         };
         api.on_process_message_received = [](cef_client_t* s, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,

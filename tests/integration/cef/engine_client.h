@@ -1,6 +1,7 @@
 // A browser client for engine tests: it answers the view and screen it was
 // given and records what the engine reports (loads, paints, console lines,
-// the close), so a test can wait for a condition on it.
+// context menus, cursors, fullscreen changes, the close), so a test can
+// wait for a condition on it. It runs every context menu itself.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,20 @@ struct Paint {
     std::uint32_t centre = 0;  // premultiplied BGRA as 0xAARRGGBB
 };
 
+// A context menu as the client's handler saw it.
+struct Menu {
+    int x = 0;
+    int y = 0;
+    int type_flags = 0;
+    bool editable = false;
+    std::string link_url;
+    std::string selection_text;
+    // "id label", " (off)" added when disabled; "--" for a separator.
+    std::vector<std::string> model;
+    // Kept while the menu is open, as the program keeps it.
+    cef_cpp::Ref<cef_run_context_menu_callback_t> callback;
+};
+
 struct Seen {
     cef_cpp::Ref<cef_browser_t> browser;
     std::vector<int> load_statuses;
@@ -33,6 +48,11 @@ struct Seen {
     // Process messages from the renderer: "name [arguments]|frame URL".
     std::vector<std::string> messages;
     std::vector<Paint> paints;
+    std::vector<Menu> menus;
+    // "command id" when the menu ended with a command, then "dismissed".
+    std::vector<std::string> menu_events;
+    std::vector<int> cursors;     // cursor types, as reported
+    std::vector<int> fullscreen;  // 1 entering, 0 leaving
     bool closed = false;
 };
 
