@@ -116,6 +116,24 @@ constexpr const char* kScript = R"JS((() => {
   addEventListener('fullscreenchange', () => {
     report({kind: 'fullscreen', fullscreen: document.fullscreenElement !== null});
   }, true);
+  addEventListener($CLOSE$, () => report({kind: 'close'}), true);
+})();)JS";
+
+// Runs at the start of every document in the page's own world: a script of
+// the engine's world cannot replace the page's `window.close`. Headless
+// Chromium would refuse to close a tab that navigated, so the top
+// document's close asks the engine instead, through an event both worlds
+// see. A page sending that event itself only asks to close its own window.
+constexpr const char* kCloseScript = R"JS((() => {
+  if (window !== window.top) {
+    return;
+  }
+  const request = $CLOSE$;
+  Object.defineProperty(window, 'close', {
+    value: function close() { dispatchEvent(new Event(request)); },
+    writable: true,
+    configurable: true,
+  });
 })();)JS";
 
 struct CursorName {
@@ -139,13 +157,19 @@ constexpr std::array<CursorName, 35> kCursors{{
     {"grab", 41},             {"grabbing", 42},
 }};
 
-// The script with the names it shares with the engine filled in.
-std::string script() {
-    std::string text = kScript;
+// The event a page's `window.close` sends to the engine's world.
+constexpr const char* kCloseEvent = "velinor-window-close";
+
+// `source` with the names it shares with the engine filled in.
+std::string script(std::string_view source) {
+    std::string text(source);
     for (const auto& [token, name] : {std::pair{"$SIGNAL$", kSignalBinding},
-                                      std::pair{"$EDIT$", kEditCommandHook}}) {
+                                      std::pair{"$EDIT$", kEditCommandHook},
+                                      std::pair{"$CLOSE$", kCloseEvent}}) {
         const std::size_t at = text.find(token);
-        text.replace(at, std::string_view(token).size(), json(name).dump());
+        if (at != std::string::npos) {
+            text.replace(at, std::string_view(token).size(), json(name).dump());
+        }
     }
     return text;
 }
@@ -160,7 +184,9 @@ bool is_open(const std::shared_ptr<BrowserState>& state) {
 std::vector<std::pair<std::string, json>> signal_setup() {
     return {
         {"Runtime.addBinding", {{"name", kSignalBinding}, {"executionContextName", kSignalWorld}}},
-        {"Page.addScriptToEvaluateOnNewDocument", {{"source", script()}, {"worldName", kSignalWorld}}},
+        {"Page.addScriptToEvaluateOnNewDocument",
+         {{"source", script(kScript)}, {"worldName", kSignalWorld}}},
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", script(kCloseScript)}}},
     };
 }
 
@@ -178,6 +204,9 @@ std::optional<PageSignal> parse_signal(const json& binding_call) {
     }
     if (kind == "fullscreen") {
         return FullscreenSignal{signal.value("fullscreen", false)};
+    }
+    if (kind == "close") {
+        return CloseSignal{};
     }
     if (kind == "menu") {
         PageMenu menu;
@@ -222,6 +251,9 @@ void PageSignals::on_binding(DevToolsConnection& connection, const std::shared_p
                                                    on ? 1 : 0);
             }
         });
+    } else if (std::holds_alternative<CloseSignal>(*signal)) {
+        // As any window the page closes itself: the program may still keep it.
+        Runtime::the().post(TID_UI, [state] { close_on_ui(state, false); });
     }
 }
 

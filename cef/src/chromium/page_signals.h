@@ -1,6 +1,6 @@
 // What the engine's own script in every page tells the engine: a context
 // menu the page let through, the cursor under the pointer, the page
-// entering or leaving fullscreen. The script runs at document start in a
+// entering or leaving fullscreen, the page closing its window. The script runs at document start in a
 // world of its own, so the page neither sees it nor can fake its reports;
 // it talks through a binding that only that world has.
 #pragma once
@@ -39,7 +39,8 @@ struct CursorSignal {
 struct FullscreenSignal {
     bool fullscreen = false;
 };
-using PageSignal = std::variant<PageMenu, CursorSignal, FullscreenSignal>;
+struct CloseSignal {};
+using PageSignal = std::variant<PageMenu, CursorSignal, FullscreenSignal, CloseSignal>;
 
 // The signal in a Runtime.bindingCalled event of the binding; none for
 // anything else.

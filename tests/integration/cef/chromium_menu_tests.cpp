@@ -1,5 +1,5 @@
-// Context menus, cursors and fullscreen changes of real pages on the
-// chromium engine, as the program's handlers receive them.
+// Context menus, cursors, fullscreen changes and window closes of real
+// pages on the chromium engine, as the program's handlers receive them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,6 +260,21 @@ TEST_F(PageMenus, APageEnteringAndLeavingFullscreenIsReportedAndKeepsItsState) {
         return seen.fullscreen == std::vector<int>{1, 0};
     })) << ::testing::PrintToString(m_recorder->seen().fullscreen);
     EXPECT_TRUE(logged("fullscreen false"));
+}
+
+TEST_F(PageMenus, ThePageClosingItsWindowClosesTheBrowserButAFrameClosingItsOwnDoesNot) {
+    open_page("<iframe srcdoc=\"<script>window.close();console.log('frame closed')</script>\">"
+              "</iframe>");
+    EXPECT_TRUE(logged("frame closed"));
+    EXPECT_TRUE(run("console.log('still open')"));
+    EXPECT_FALSE(m_recorder->seen().closed);
+
+    // A page that navigated has history, which headless Chromium would not
+    // close; the program's window closes all the same.
+    open_page("<p>second page</p>", "app://resources/second.html");
+    auto frame = main_frame();
+    frame->execute_java_script(frame.get(), cef_cpp::String("window.close()").get(), nullptr, 0);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
 }
 
 }  // namespace
