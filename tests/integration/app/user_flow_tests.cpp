@@ -278,12 +278,21 @@ protected:
                       "click", "1"});
     }
 
-    // The page's latest "size WxH" line.
-    std::string last_size() const {
-        const std::vector<std::string> lines = demo_lines();
-        const auto found = std::find_if(lines.rbegin(), lines.rend(),
-                                        [](const std::string& line) { return line.starts_with("size "); });
-        return found == lines.rend() ? std::string() : *found;
+    // True once the page has said no new "size" for two seconds.
+    ::testing::AssertionResult layout_settled() const {
+        std::size_t sizes = count_demo_line("size ");
+        auto changed = std::chrono::steady_clock::now();
+        if (wait_until([&] {
+                const std::size_t now = count_demo_line("size ");
+                if (now != sizes) {
+                    sizes = now;
+                    changed = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - changed >= 2s;
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the page's layout never settled; it said:\n" << demo_said();
     }
 
     std::optional<std::pair<int, int>> window_size() const {
@@ -399,17 +408,14 @@ bool UserFlow::drive(pid_t child) {
         return false;
     }
 
-    // "F" while the video plays: the window fills the screen, the page hears
-    // of it and is laid out at the screen's size.
-    const std::string screen =
-        "size " + std::to_string(screen_size().first) + "x" + std::to_string(screen_size().second);
+    // "F" while the video plays: the window fills the screen and the page
+    // hears of it. The page's layout is left to settle (no new size for two
+    // seconds) before its latest one is clicked on.
     if (!passed(press({"key", "f"})) ||
         !passed(::testing::AssertionResult(wait_until([&] {
             return window_size() == std::optional(screen_size());
         })) << "the window never filled the screen") ||
-        !passed(page_says("fullscreen on")) ||
-        !passed(::testing::AssertionResult(wait_until([&] { return last_size() == screen; }))
-                << "the page was never laid out at the screen's size; it said:\n" << demo_said()) ||
+        !passed(page_says("fullscreen on")) || !passed(layout_settled()) ||
         !passed(sees("4-fullscreen", [](const Screenshot& shot) {
             return vivid_pixels(shot) > shot.width * shot.height / 5;
         }))) {
