@@ -14,6 +14,7 @@
 #include "cef/src/chromium/base64.h"
 #include "cef/src/chromium/chromium_process.h"
 #include "cef/src/chromium/devtools_connection.h"
+#include "cef/src/chromium/dom_keys.h"
 #include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/png_frame.h"
 #include "cef/src/chromium/renderer_side.h"
@@ -116,12 +117,19 @@ json key_params(const cef_key_event_t& event) {
                 {"modifiers", modifiers_of(event.modifiers)},
                 {"windowsVirtualKeyCode", event.windows_key_code},
                 {"nativeVirtualKeyCode", event.native_key_code}};
+    const DomKey names = dom_key(event.windows_key_code, (event.modifiers & EVENTFLAG_SHIFT_DOWN) != 0);
     if (event.type == KEYEVENT_CHAR && event.character != 0) {
         cef_string_utf8_t text{};
         cef_string_utf16_to_utf8(&event.character, 1, &text);
         params["text"] = std::string(text.str != nullptr ? text.str : "", text.length);
         params["unmodifiedText"] = params["text"];
+        params["key"] = params["text"];
         cef_string_utf8_clear(&text);
+    } else if (!names.key.empty()) {
+        params["key"] = names.key;
+    }
+    if (!names.code.empty()) {
+        params["code"] = names.code;
     }
     return params;
 }

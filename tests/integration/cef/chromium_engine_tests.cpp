@@ -116,6 +116,45 @@ TEST_F(ChromiumEngine, KeysAndClicksReachThePageAsTrustedInput) {
     })) << ::testing::PrintToString(m_recorder->seen().console);
 }
 
+TEST_F(ChromiumEngine, KeysReachThePageWithTheNamesPagesReadThem) {
+    serve_app("<!doctype html><body><script>"
+              "addEventListener('keydown', e => console.log('down', JSON.stringify(e.key), e.code));"
+              "addEventListener('keyup', e => console.log('up', JSON.stringify(e.key), e.code));"
+              "</script></body>");
+    open("app://resources/keys.html");
+    ASSERT_TRUE(loaded());
+    auto input = host();
+    struct Press {
+        int windows_key_code;
+        uint32_t modifiers;
+    };
+    for (const Press press : {Press{0x1B, 0}, Press{'F', 0}, Press{'F', EVENTFLAG_SHIFT_DOWN},
+                              Press{0x20, 0}, Press{0x25, 0}, Press{0x72, 0}}) {
+        cef_key_event_t key{};
+        key.size = sizeof(key);
+        key.windows_key_code = press.windows_key_code;
+        key.modifiers = press.modifiers;
+        for (const cef_key_event_type_t type : {KEYEVENT_RAWKEYDOWN, KEYEVENT_KEYUP}) {
+            key.type = type;
+            input->send_key_event(input.get(), &key);
+        }
+    }
+    const std::vector<std::string> wanted{
+        "down \"Escape\" Escape",   "up \"Escape\" Escape",       "down \"f\" KeyF",
+        "up \"f\" KeyF",            "down \"F\" KeyF",            "up \"F\" KeyF",
+        "down \" \" Space",         "up \" \" Space",             "down \"ArrowLeft\" ArrowLeft",
+        "up \"ArrowLeft\" ArrowLeft", "down \"F3\" F3",           "up \"F3\" F3"};
+    const auto messages = [](const Seen& seen) {
+        std::vector<std::string> lines;
+        for (const std::string& line : seen.console) {
+            lines.push_back(line.substr(0, line.find('|')));
+        }
+        return lines;
+    };
+    EXPECT_TRUE(m_recorder->wait([&](const Seen& seen) { return messages(seen).size() >= wanted.size(); }));
+    EXPECT_EQ(messages(m_recorder->seen()), wanted);
+}
+
 TEST_F(ChromiumEngine, ALinkToANewWindowIsReportedAsAPopupAndItsOpenerStaysPut) {
     serve_app("<!doctype html><body style='margin:0'>"
               "<a href='app://resources/elsewhere.html' target='_blank' "
