@@ -59,6 +59,7 @@ struct Target {
     int device_width = 0;
     int device_height = 0;
     std::uint64_t frames = 0;  // screencast frames received so far
+    Clock::time_point last_paint;  // of the last screencast frame painted
 };
 
 // The screencast drops a change that happens while a frame waits for its
@@ -476,9 +477,7 @@ private:
     }
 
     void on_frame(const StatePtr& state, const std::string& session, const json& params) {
-        const auto received = Clock::now();
         auto data = std::make_shared<std::string>(params.value("data", ""));
-        const int frame_session = params.value("sessionId", 0);
         std::uint64_t serial = 0;
         {
             std::lock_guard lock(m_mutex);
@@ -488,27 +487,45 @@ private:
             }
             serial = ++found->second.frames;
         }
+        // Acknowledged at once: Chromium draws and encodes the next frame
+        // while this one is decoded. The browser's frame rate is kept by
+        // painting no more often than it allows; a frame left out for that,
+        // or overtaken by a newer one, is made good by the newest frame or by
+        // the settling screenshot.
+        m_connection->send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}},
+                           session, {});
         m_worker.post(
-            [this, state, session, data, frame_session, received, serial] {
-                const int rate = deliver_png(state, *data);
-                if (rate == 0) {
+            [this, state, session, data, serial] {
+                const std::optional<std::chrono::milliseconds> interval = paint_due(state, serial);
+                if (!interval) {
                     return;
                 }
-                // Acknowledging paces the next frame to the browser's rate.
-                const auto interval = std::chrono::milliseconds(1000 / rate);
-                const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    Clock::now() - received);
-                const auto delay = std::max<std::int64_t>(0, (interval - spent).count());
-                m_worker.post(
-                    [this, session, frame_session] {
-                        m_connection->send("Page.screencastFrameAck",
-                                           {{"sessionId", frame_session}}, session, {});
-                    },
-                    delay);
+                if (interval->count() == 0 && deliver_png(state, *data) == 0) {
+                    return;
+                }
                 m_worker.post([this, state, session, serial] { settle(state, session, serial); },
-                              delay + kSettleDelay.count());
+                              (*interval + kSettleDelay).count());
             },
             0);
+    }
+
+    // Engine worker: for frame `serial`, none when it is stale or its browser
+    // gone; else how long until the browser's rate allows the next paint (0:
+    // paint it now, and the clock starts again).
+    std::optional<std::chrono::milliseconds> paint_due(const StatePtr& state, std::uint64_t serial) {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found == m_targets.end() || found->second.frames != serial) {
+            return std::nullopt;
+        }
+        Target& target = found->second;
+        const auto now = Clock::now();
+        const auto next = target.last_paint + std::chrono::milliseconds(1000 / target.frame_rate);
+        if (now < next) {
+            return std::chrono::ceil<std::chrono::milliseconds>(next - now);
+        }
+        target.last_paint = now;
+        return std::chrono::milliseconds(0);
     }
 
     // Engine worker: decodes a PNG and paints it; returns the browser's frame
