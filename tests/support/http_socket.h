@@ -2,14 +2,15 @@
 // per system (http_test_server_posix.cpp, http_test_server_windows.cpp).
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 namespace crv::test {
 
-// Sends everything; false when the peer went away.
-bool send_all(int fd, const std::string& data);
+// Sends some of `size` bytes; the count sent, or 0 or less when the peer went
+// away.
+long send_some(int fd, const char* data, std::size_t size);
 
-// Reads up to the end of the request head; empty when the peer went away.
-std::string read_head(int fd);
+// Receives up to `size` bytes; the count, or 0 or less when the peer went away.
+long receive_some(int fd, char* buffer, std::size_t size);
 
 }  // namespace crv::test

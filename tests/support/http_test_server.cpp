@@ -10,6 +10,33 @@ namespace crv::test {
 
 namespace {
 
+// Sends everything; false when the peer went away.
+bool send_all(int fd, const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const long n = send_some(fd, data.data() + sent, data.size() - sent);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads up to the end of the request head; empty when the peer went away.
+std::string read_head(int fd) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const long n = receive_some(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            return {};
+        }
+        head.append(buffer, static_cast<std::size_t>(n));
+    }
+    return head;
+}
+
 HttpRequest parse_request_line(const std::string& head) {
     HttpRequest request;
     const std::size_t line_end = head.find("\r\n");

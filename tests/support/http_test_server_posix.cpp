@@ -10,30 +10,11 @@
 
 namespace crv::test {
 
-bool send_all(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+long send_some(int fd, const char* data, std::size_t size) {
+    return ::send(fd, data, size, MSG_NOSIGNAL);
 }
 
-std::string read_head(int fd) {
-    std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            return {};
-        }
-        head.append(buffer, static_cast<std::size_t>(n));
-    }
-    return head;
-}
+long receive_some(int fd, char* buffer, std::size_t size) { return ::recv(fd, buffer, size, 0); }
 
 HttpTestServer::HttpTestServer(Handler handler) : m_handler(std::move(handler)) {
     if (::pipe(m_stop_pipe) != 0) {

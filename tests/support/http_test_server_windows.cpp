@@ -4,6 +4,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "tests/support/http_socket.h"
 
 // Sockets are kept in the header's `int` fields: socket handles of the system
@@ -17,29 +20,12 @@ int as_fd(SOCKET socket) { return socket == INVALID_SOCKET ? -1 : static_cast<in
 
 }  // namespace
 
-bool send_all(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        const int n = ::send(as_socket(fd), data.data() + sent, static_cast<int>(data.size() - sent), 0);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+long send_some(int fd, const char* data, std::size_t size) {
+    return ::send(as_socket(fd), data, static_cast<int>(std::min<std::size_t>(size, INT_MAX)), 0);
 }
 
-std::string read_head(int fd) {
-    std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        const int n = ::recv(as_socket(fd), buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            return {};
-        }
-        head.append(buffer, static_cast<std::size_t>(n));
-    }
-    return head;
+long receive_some(int fd, char* buffer, std::size_t size) {
+    return ::recv(as_socket(fd), buffer, static_cast<int>(std::min<std::size_t>(size, INT_MAX)), 0);
 }
 
 namespace {
