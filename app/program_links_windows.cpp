@@ -25,21 +25,6 @@ std::optional<std::int64_t> player_window_id() {
     return id;
 }
 
-platform_abi::WindowStateSnapshot player_window_report() {
-    const mpv::PlayerState& state = mpv::player_state();
-    const mpv::VideoGeometry geometry = state.geometry();
-    platform_abi::WindowStateSnapshot report;
-    report.size_known = geometry.valid;
-    report.logical_width = geometry.logical_width;
-    report.logical_height = geometry.logical_height;
-    report.physical_width = geometry.physical_width;
-    report.physical_height = geometry.physical_height;
-    report.scale = geometry.scale;
-    report.maximized = state.maximized.load();
-    report.fullscreen = state.fullscreen.load();
-    return report;
-}
-
 bool video_playing() {
     const mpv::StateBlock playback = mpv::playback_snapshot();
     return playback.active && playback.media_kind == mpv::MediaKind::Video &&
@@ -53,7 +38,7 @@ void install_windows_program_links() {
     links.player_window_id = player_window_id;
     links.player_exists = [] { return mpv::player_handle() != nullptr; };
     links.player_display_scale = [] { return mpv::player_state().display_scale.load(); };
-    links.player_window_report = player_window_report;
+    links.player_window_report = mpv::player_window_snapshot;
     links.set_player_flag = [](std::string_view property, bool value) {
         mpv::set_property_flag_async(std::string(property).c_str(), value);
     };

@@ -23,6 +23,21 @@ PlayerState& player_state() {
     return state;
 }
 
+platform_abi::WindowStateSnapshot player_window_snapshot() {
+    const PlayerState& state = player_state();
+    const VideoGeometry geometry = state.geometry();
+    platform_abi::WindowStateSnapshot snapshot;
+    snapshot.size_known = geometry.valid;
+    snapshot.logical_width = geometry.logical_width;
+    snapshot.logical_height = geometry.logical_height;
+    snapshot.physical_width = geometry.physical_width;
+    snapshot.physical_height = geometry.physical_height;
+    snapshot.scale = geometry.scale;
+    snapshot.maximized = state.maximized.load();
+    snapshot.fullscreen = state.fullscreen.load();
+    return snapshot;
+}
+
 namespace {
 std::mutex g_listeners_mutex;  // guards g_listeners
 std::vector<std::function<void()>> g_listeners;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <mutex>
 
+#include "platform_abi/platform.h"
+
 namespace crv::mpv {
 
 struct VideoGeometry {
@@ -40,6 +42,10 @@ private:
 
 // The state the player event thread maintains.
 PlayerState& player_state();
+
+// The player window's size, scale and flags as the player last reported
+// them; the position is the platform's to add.
+platform_abi::WindowStateSnapshot player_window_snapshot();
 
 // Geometry listeners run on the player event thread, in registration order,
 // whenever the video geometry changes.

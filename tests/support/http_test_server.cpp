@@ -75,6 +75,18 @@ std::string HttpTestServer::url(const std::string& path) const {
     return fmt::format("http://127.0.0.1:{}{}", m_port, path);
 }
 
+void HttpTestServer::join_threads() {
+    m_acceptor.join();
+    std::vector<crv::WorkerThread> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        connections.swap(m_connections);
+    }
+    for (auto& connection : connections) {
+        connection.join();
+    }
+}
+
 std::vector<HttpRequest> HttpTestServer::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;

@@ -62,6 +62,8 @@ public:
 
 private:
     void accept_loop();
+    // Joins the acceptor, then every connection; the stop was signalled.
+    void join_threads();
     void serve(int connection);
     // True when the stop pipe became readable (the server is stopping) or
     // the peer closed `connection` before `timeout_ms` (-1: no limit).

@@ -40,15 +40,7 @@ HttpTestServer::~HttpTestServer() {
     if (m_stop_pipe[1] >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(m_stop_pipe[1], "x", 1);
     }
-    m_acceptor.join();
-    std::vector<crv::WorkerThread> connections;
-    {
-        std::lock_guard lock(m_mutex);
-        connections.swap(m_connections);
-    }
-    for (auto& connection : connections) {
-        connection.join();
-    }
+    join_threads();
     for (const int fd : {m_listen_fd, m_stop_pipe[0], m_stop_pipe[1]}) {
         if (fd >= 0) {
             ::close(fd);

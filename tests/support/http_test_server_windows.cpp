@@ -80,15 +80,7 @@ HttpTestServer::~HttpTestServer() {
     if (m_port != 0) {
         ::send(as_socket(m_stop_pipe[1]), "x", 1, 0);
     }
-    m_acceptor.join();
-    std::vector<crv::WorkerThread> connections;
-    {
-        std::lock_guard lock(m_mutex);
-        connections.swap(m_connections);
-    }
-    for (auto& connection : connections) {
-        connection.join();
-    }
+    join_threads();
     for (const int fd : {m_listen_fd, m_stop_pipe[0], m_stop_pipe[1]}) {
         if (fd >= 0) {
             ::closesocket(as_socket(fd));
