@@ -270,9 +270,14 @@ TEST_F(PageMenus, ThePageClosingItsWindowClosesTheBrowserButAFrameClosingItsOwnD
     EXPECT_FALSE(m_recorder->seen().closed);
 
     // A page that navigated has history, which headless Chromium would not
-    // close; the program's window closes all the same.
-    open_page("<p>second page</p>", "app://resources/second.html");
+    // close; the program's window closes all the same. (The app serves the
+    // same page under every name.)
     auto frame = main_frame();
+    frame->execute_java_script(frame.get(), cef_cpp::String("location.href = 'second.html'").get(),
+                               nullptr, 0);
+    EXPECT_TRUE(logged("frame closed", 2));
+    EXPECT_FALSE(m_recorder->seen().closed);
+    frame = main_frame();
     frame->execute_java_script(frame.get(), cef_cpp::String("window.close()").get(), nullptr, 0);
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
 }
