@@ -6,9 +6,13 @@
 
 #include <X11/Xlib.h>
 
-#include "linux/click_counter.h"
+#include "platform_abi/click_counter.h"
 
 namespace crv::linux_platform {
+
+// X has no double-click setting of its own: presses of one button at most half
+// a second apart and 4 pixels from each other make a series.
+inline constexpr platform_abi::ClickLimits kClickLimits{500, 4, 4};
 
 class InputEvents {
 public:
@@ -27,7 +31,7 @@ private:
     Display* m_display;
     Window m_input_window;
     XIC m_input_context;
-    ClickCounter m_clicks;
+    platform_abi::ClickCounter m_clicks{kClickLimits};
 };
 
 }  // namespace crv::linux_platform

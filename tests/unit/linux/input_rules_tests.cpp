@@ -1,5 +1,5 @@
-// The pure rules of the input window: key codes, modifiers, click counts,
-// cursor shapes, the fullscreen shortcut and the move-resize directions.
+// The pure rules of the input window: key codes, modifiers, cursor shapes,
+// the fullscreen shortcut and the move-resize directions.
 #include <gtest/gtest.h>
 
 #include <X11/X.h>
@@ -7,7 +7,6 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
-#include "linux/click_counter.h"
 #include "linux/cursor_shapes.h"
 #include "linux/fullscreen_key.h"
 #include "linux/key_codes.h"
@@ -90,23 +89,6 @@ TEST(KeyCodes, ModifiersFollowTheStateAndThePressedModifierKey) {
     EXPECT_EQ(modifier_of_keysym(XK_Control_L), pa::kModControl);
     EXPECT_EQ(modifier_of_keysym(XK_Alt_R), pa::kModAlt);
     EXPECT_EQ(modifier_of_keysym(XK_a), 0U);
-}
-
-TEST(ClickCounter, QuickPressesOfOneButtonInOnePlaceCountUpToThree) {
-    ClickCounter clicks;
-    EXPECT_EQ(clicks.press(1, 10, 10, 1000), 1);
-    EXPECT_EQ(clicks.count(), 1);
-    EXPECT_EQ(clicks.press(1, 12, 13, 1200), 2);
-    EXPECT_EQ(clicks.press(1, 12, 13, 1700), 3);
-    EXPECT_EQ(clicks.count(), 3);
-    EXPECT_EQ(clicks.press(1, 12, 13, 1800), 1);  // a fourth press starts again
-
-    // Too late, too far, another button: each starts a new series.
-    EXPECT_EQ(clicks.press(1, 12, 13, 2301), 1);
-    EXPECT_EQ(clicks.press(1, 17, 13, 2400), 1);
-    EXPECT_EQ(clicks.press(3, 17, 13, 2500), 1);
-    // X server time may wrap around: a press "before" the last is a new one.
-    EXPECT_EQ(clicks.press(3, 17, 13, 10), 1);
 }
 
 TEST(CursorShapes, EachBrowserCursorHasAnXShapeAndNoneHidesThePointer) {
