@@ -7,9 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <future>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "cef/src/chromium/devtools_message.h"
 
 namespace cef_runtime::chromium {
 
@@ -21,6 +28,44 @@ using Clock = std::chrono::steady_clock;
 constexpr timeval kSendTimeout{5, 0};
 // The reader wakes at least this often to expire commands.
 constexpr int kMaxPollMs = 1000;
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+void report(const std::string& text) { std::fprintf(stderr, "[cef] devtools: %s\n", text.c_str()); }
+
+// A name from the peer, fit for a log line.
+std::string printable(const std::string& name) {
+    std::string shown = name.substr(0, 80);
+    for (char& c : shown) {
+        if (c < 0x20 || c > 0x7E) {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+// Runs `work` (mostly a handler of the program's) so that whatever it throws
+// costs only the message it was handling, never the reader.
+template <typename Work>
+void guarded(const std::string& what, Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        report(what + " failed: " + error.what());
+    }
+}
+
+// The id of a reply, if it can be one of ours.
+std::optional<int> command_id(const nlohmann::json& id) {
+    if (id.is_number_unsigned()) {
+        const auto value = id.get<std::uint64_t>();
+        return value >= 1 && value <= INT_MAX ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
+    }
+    if (id.is_number_integer()) {
+        const auto value = id.get<std::int64_t>();
+        return value >= 1 && value <= INT_MAX ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -84,7 +129,8 @@ void DevToolsConnection::send(const std::string& method, nlohmann::json params,
     {
         std::lock_guard lock(m_mutex);
         if (!m_closed) {
-            id = m_next_id++;
+            id = m_next_id;
+            m_next_id = m_next_id == INT_MAX ? 1 : m_next_id + 1;
             m_pending.emplace(id, Pending{std::move(reply), Clock::now() + timeout});
         }
     }
@@ -107,6 +153,10 @@ void DevToolsConnection::send(const std::string& method, nlohmann::json params,
 CommandResult DevToolsConnection::call(const std::string& method, nlohmann::json params,
                                        const std::string& session,
                                        std::chrono::milliseconds timeout) {
+    if (std::this_thread::get_id() == m_reader_id.load()) {
+        // Its reply could only come through this very thread.
+        return CommandResult{false, {}, "called on the reader thread"};
+    }
     auto done = std::make_shared<std::promise<CommandResult>>();
     auto result = done->get_future();
     send(method, std::move(params), session,
@@ -134,8 +184,14 @@ bool DevToolsConnection::write_all(const std::string& bytes) {
 }
 
 void DevToolsConnection::read_loop() {
-    std::string buffer;
-    std::vector<char> chunk(64 * 1024);
+    m_reader_id.store(std::this_thread::get_id());
+    MessageSplitter splitter(
+        kMaxMessageBytes,
+        [this](std::string_view text) { guarded("reading a message", [&] { handle_message(text); }); },
+        [this](std::string_view head) {
+            refuse(head, "message larger than " + std::to_string(kMaxMessageBytes >> 20) + " MiB");
+        });
+    std::vector<char> chunk(kReadChunk);
     for (;;) {
         int wait_ms = kMaxPollMs;
         {
@@ -169,52 +225,91 @@ void DevToolsConnection::read_loop() {
         if (n <= 0) {
             break;
         }
-        buffer.append(chunk.data(), static_cast<std::size_t>(n));
-        std::size_t start = 0;
-        for (std::size_t end = buffer.find('\0'); end != std::string::npos;
-             end = buffer.find('\0', start)) {
-            handle_message(buffer.substr(start, end - start));
-            start = end + 1;
-        }
-        buffer.erase(0, start);
+        guarded("taking in what Chromium sent", [&] {
+            splitter.append(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+        });
     }
     fail_all();
 }
 
-void DevToolsConnection::handle_message(const std::string& text) {
-    const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+void DevToolsConnection::handle_message(std::string_view text) {
+    ParsedMessage parsed = parse_message(text);
+    if (!parsed.error.empty()) {
+        refuse(text, parsed.error);
+        return;
+    }
+    const nlohmann::json& message = parsed.value;
     if (!message.is_object()) {
-        return;  // not a protocol message: nothing to answer
+        refuse(text, "not an object");
+        return;
     }
     const auto id = message.find("id");
-    if (id != message.end() && id->is_number_integer()) {
-        Reply reply;
-        {
-            std::lock_guard lock(m_mutex);
-            const auto found = m_pending.find(id->get<int>());
-            if (found == m_pending.end()) {
-                return;  // answered already (timed out)
-            }
-            reply = std::move(found->second.reply);
-            m_pending.erase(found);
-        }
-        if (!reply) {
-            return;
-        }
-        const auto error = message.find("error");
-        if (error != message.end()) {
-            std::string text_of_error = error->is_object() ? error->value("message", "error") : "error";
-            reply(CommandResult{false, {}, std::move(text_of_error)});
+    if (id != message.end()) {
+        if (const std::optional<int> command = command_id(*id)) {
+            handle_reply(*command, message);
         } else {
-            reply(CommandResult{true, message.value("result", nlohmann::json::object()), {}});
+            refuse(text, "its id is not a command id");
         }
         return;
     }
     const auto method = message.find("method");
-    if (method != message.end() && method->is_string() && m_on_event) {
-        m_on_event(method->get<std::string>(), message.value("params", nlohmann::json::object()),
-                   message.value("sessionId", std::string()));
+    const auto params = message.find("params");
+    const auto session = message.find("sessionId");
+    if (method == message.end() || !method->is_string()) {
+        refuse(text, "neither a reply nor an event");
+    } else if (params != message.end() && !params->is_object()) {
+        refuse(text, "event " + printable(method->get<std::string>()) + " has params that are not an object");
+    } else if (session != message.end() && !session->is_string()) {
+        refuse(text, "event " + printable(method->get<std::string>()) + " has a session id that is not a string");
+    } else if (m_on_event) {
+        const std::string name = method->get<std::string>();
+        guarded("the handler of event " + printable(name), [&] {
+            m_on_event(name, params != message.end() ? *params : nlohmann::json::object(),
+                       session != message.end() ? session->get<std::string>() : std::string());
+        });
     }
+}
+
+void DevToolsConnection::handle_reply(int id, const nlohmann::json& message) {
+    Reply reply = take_reply(id);
+    if (!reply) {
+        return;  // answered already (timed out), or nobody waits
+    }
+    CommandResult result;
+    const auto error = message.find("error");
+    const auto answer = message.find("result");
+    if (error != message.end()) {
+        const auto text = error->is_object() ? error->find("message") : error->end();
+        result.error = text != error->end() && text->is_string() ? text->get<std::string>() : "error";
+    } else if (answer != message.end() && !answer->is_object()) {
+        result.error = "reply whose result is not an object";
+    } else {
+        result.ok = true;
+        result.result = answer != message.end() ? *answer : nlohmann::json::object();
+    }
+    guarded("the reply to command " + std::to_string(id), [&] { reply(std::move(result)); });
+}
+
+void DevToolsConnection::refuse(std::string_view text, const std::string& why) {
+    const std::optional<int> id = leading_id(text);
+    report("skipped a message from Chromium: " + why);
+    if (!id) {
+        return;
+    }
+    if (Reply reply = take_reply(*id)) {
+        guarded("the reply to command " + std::to_string(*id), [&] { reply(CommandResult{false, {}, why}); });
+    }
+}
+
+DevToolsConnection::Reply DevToolsConnection::take_reply(int id) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end()) {
+        return {};
+    }
+    Reply reply = std::move(found->second.reply);
+    m_pending.erase(found);
+    return reply;
 }
 
 void DevToolsConnection::expire(Clock::time_point now) {
@@ -232,7 +327,7 @@ void DevToolsConnection::expire(Clock::time_point now) {
     }
     for (Reply& reply : expired) {
         if (reply) {
-            reply(CommandResult{false, {}, "timeout"});
+            guarded("the reply to a command that timed out", [&] { reply(CommandResult{false, {}, "timeout"}); });
         }
     }
 }
@@ -246,13 +341,14 @@ void DevToolsConnection::fail_all() {
         m_closed = true;
         pending.swap(m_pending);
     }
-    for (auto& entry : pending) {
-        if (entry.second.reply) {
-            entry.second.reply(CommandResult{false, {}, "closed"});
+    for (auto& [id, entry] : pending) {
+        if (entry.reply) {
+            guarded("the reply to command " + std::to_string(id),
+                    [&] { entry.reply(CommandResult{false, {}, "closed"}); });
         }
     }
     if (first && m_on_closed) {
-        m_on_closed();
+        guarded("the closed handler", [&] { m_on_closed(); });
     }
 }
 

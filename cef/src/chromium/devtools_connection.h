@@ -4,12 +4,21 @@
 //
 // A reader thread ("cef-devtools") reads the stream, answers replies, expires
 // commands whose time is up and dispatches events. Replies and events run on
-// that thread and must not block on another command of the same connection.
+// that thread and must not block on another command of the same connection
+// (`call` there fails at once instead of waiting for ever).
 // A closed stream, a write that fails, or a readable "watch" descriptor (a
 // pidfd of the peer process) closes the connection: every pending command is
 // answered with the error "closed" and the closed handler runs once.
+//
+// Nothing the peer sends ends the reader: a message that cannot be read, is
+// too large, or has a field of the wrong type is reported on standard error
+// and skipped (a reply that can still be told by its leading id ends its
+// command with the reason), and a handler that throws loses only that
+// message. A message over the size cap is dropped up to its NUL and the
+// connection goes on.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -17,6 +26,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "base/worker_thread.h"
 
@@ -67,7 +78,14 @@ private:
     };
 
     void read_loop();
-    void handle_message(const std::string& text);
+    void handle_message(std::string_view text);
+    void handle_reply(int id, const nlohmann::json& message);
+    // Skips a message that cannot be used; its command, when its id is
+    // known, ends with `why`.
+    void refuse(std::string_view text, const std::string& why);
+    // The reply of command `id`, taken out of the pending ones (empty when
+    // there is none).
+    Reply take_reply(int id);
     void expire(std::chrono::steady_clock::time_point now);
     // Marks the connection closed and answers everything pending.
     void fail_all();
@@ -90,6 +108,7 @@ private:
     std::mutex m_write_mutex;
 
     crv::WorkerThread m_reader;  // started by the constructor, joined by close()
+    std::atomic<std::thread::id> m_reader_id;  // set by the reader when it starts
 };
 
 }  // namespace cef_runtime::chromium
