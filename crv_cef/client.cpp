@@ -4,15 +4,16 @@
 #include <cctype>
 #include <vector>
 
-#include "config/settings.h"
 #include "crv_cef/bridge/arguments.h"
 #include "crv_cef/bridge/origin.h"
-#include "crv_cef/registry.h"
 #include "crv_cef/hooks.h"
 #include "crv_cef/layer_walks.h"
 #include "crv_cef/menu/context_menu.h"
 #include "crv_cef/menu/handlers.h"
 #include "crv_cef/menu/select_popup.h"
+#include "crv_cef/popup_gate.h"
+#include "crv_cef/registry.h"
+#include "crv_cef/render/arguments.h"
 #include "logging/logging.h"
 
 namespace crv::cef {
@@ -72,18 +73,32 @@ public:
 class LifeSpanHandler : public LayerHandler<cef_life_span_handler_t> {
 public:
     explicit LifeSpanHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
-        api.on_before_popup = [](cef_life_span_handler_t*, cef_browser_t* browser,
+        api.on_before_popup = [](cef_life_span_handler_t* self, cef_browser_t* browser,
                                  cef_frame_t* frame, int, const cef_string_t* target_url,
-                                 const cef_string_t*, cef_window_open_disposition_t, int,
-                                 cef_window_info_t*, cef_client_t**, cef_browser_settings_t*,
-                                 cef_dictionary_value_t**, int*) {
+                                 const cef_string_t*, cef_window_open_disposition_t,
+                                 int user_gesture, cef_window_info_t*, cef_client_t**,
+                                 cef_browser_settings_t*, cef_dictionary_value_t**, int*) {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             // Popups never become browser windows; web links go to the system browser.
             const std::string url = cef_cpp::to_utf8(target_url);
+            if (url.empty()) {
+                return 1;
+            }
+            const LayerPtr& layer = layer_of(self);
+            switch (of(self)->m_popups.admit(user_gesture != 0, layer->registry().now())) {
+                case PopupGate::Verdict::Open: break;
+                case PopupGate::Verdict::DropAndWarn:
+                    CRV_WARN("CEF",
+                             "Popups of layer {} dropped: only a few a second, each asked for "
+                             "by the user",
+                             layer->name());
+                    return 1;
+                case PopupGate::Verdict::Drop: return 1;
+            }
             if (may_open_externally(url)) {
                 platform().open_external_url(url);
-            } else if (!url.empty()) {
+            } else {
                 CRV_WARN("CEF", "Popup not opened, only http and https go to the system: {}", url);
             }
             return 1;
@@ -94,14 +109,37 @@ public:
         };
         api.on_before_close = [](cef_life_span_handler_t* self, cef_browser_t* browser) {
             cef_cpp::release(browser);
-            layer_of(self)->on_before_close();
+            const LayerPtr& layer = layer_of(self);
+            end_open_menu(layer);
+            layer->on_before_close();
         };
     }
+
+private:
+    static LifeSpanHandler* of(cef_life_span_handler_t* s) {
+        return static_cast<LifeSpanHandler*>(
+            cef_cpp::self<LayerHandler<cef_life_span_handler_t>>(s));
+    }
+
+    PopupGate m_popups;  // CEF UI thread only
 };
 
 class LoadHandler : public LayerHandler<cef_load_handler_t> {
 public:
-    explicit LoadHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
+    LoadHandler(LayerPtr owner, std::shared_ptr<WebOrigin> web_origin)
+        : LayerHandler(std::move(owner)), m_web_origin(std::move(web_origin)) {
+        api.on_load_start = [](cef_load_handler_t* self, cef_browser_t* browser,
+                               cef_frame_t* frame, cef_transition_type_t transition) {
+            cef_cpp::release(browser);
+            const auto owned = Ref<cef_frame_t>::adopt(frame);
+            if (frame == nullptr || frame->is_main(frame) == 0) {
+                return;
+            }
+            of(self)->m_web_origin->on_committed(cef_cpp::take_utf8(frame->get_url(frame)),
+                                                 transition);
+            // The page that was to answer an open menu is gone.
+            end_open_menu(layer_of(self));
+        };
         api.on_load_end = [](cef_load_handler_t* self, cef_browser_t* browser, cef_frame_t* frame,
                              int status) {
             cef_cpp::release(browser);
@@ -121,6 +159,13 @@ public:
                       cef_cpp::to_utf8(failed_url), error_code, cef_cpp::to_utf8(error_text));
         };
     }
+
+private:
+    static LoadHandler* of(cef_load_handler_t* s) {
+        return static_cast<LoadHandler*>(cef_cpp::self<LayerHandler<cef_load_handler_t>>(s));
+    }
+
+    const std::shared_ptr<WebOrigin> m_web_origin;  // immutable pointer
 };
 
 class RenderHandler : public LayerHandler<cef_render_handler_t> {
@@ -234,16 +279,17 @@ bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_l
 }
 
 // The bindings speak for whatever page is loaded, so a message counts only
-// when the frame that sent it shows a page the layer exists for.
-bool sender_trusted(const CefLayer& layer, const std::string& name, cef_frame_t* frame) {
-    const std::string url = frame != nullptr ? cef_cpp::take_utf8(frame->get_url(frame)) : "";
+// when the page that sent it is one the layer exists for. The page is judged
+// by the URL its frame had when it sent the message: by the time the message
+// is handled the frame may show another page.
+bool sender_trusted(const CefLayer& layer, const std::string& name, const std::string& sender_url,
+                    const WebOrigin& web_origin) {
     const std::string layer_name = layer.name();
-    if (page_may_send(layer_kind(layer_name), url,
-                      config::read_setting(&config::Settings::server_url))) {
+    if (page_may_send(layer_kind(layer_name), sender_url, web_origin.get())) {
         return true;
     }
     CRV_WARN("CEF", "Page message {} from {} dropped: not a page of layer {}", name,
-             origin_text(origin_of(url)), layer_name);
+             origin_text(origin_of(sender_url)), layer_name);
     return false;
 }
 
@@ -251,12 +297,14 @@ class Client : public LayerHandler<cef_client_t> {
 public:
     explicit Client(const LayerPtr& owner)
         : LayerHandler(owner),
+          m_web_origin(std::make_shared<WebOrigin>()),
           m_context_menu(Ref<cef_context_menu_handler_t>::adopt(make_context_menu_handler(owner))),
           m_display(Ref<cef_display_handler_t>::adopt(&cef_cpp::make<DisplayHandler>(owner)->api)),
           m_keyboard(Ref<cef_keyboard_handler_t>::adopt(make_keyboard_handler(owner))),
           m_life_span(
               Ref<cef_life_span_handler_t>::adopt(&cef_cpp::make<LifeSpanHandler>(owner)->api)),
-          m_load(Ref<cef_load_handler_t>::adopt(&cef_cpp::make<LoadHandler>(owner)->api)),
+          m_load(Ref<cef_load_handler_t>::adopt(
+              &cef_cpp::make<LoadHandler>(owner, m_web_origin)->api)),
           m_render(Ref<cef_render_handler_t>::adopt(&cef_cpp::make<RenderHandler>(owner)->api)) {
         api.get_context_menu_handler = [](cef_client_t* s) {
             return of(s)->m_context_menu.share();
@@ -273,15 +321,18 @@ public:
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);
             const std::string name = cef_cpp::take_utf8(message->get_name(message));
-            const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+            const auto received =
+                Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
+            const SentArguments sent = split_sender_url(received.get());
             const LayerPtr& layer = layer_of(self);
-            if (!sender_trusted(*layer, name, frame)) {
+            if (!sender_trusted(*layer, name, sent.sender_url, *of(self)->m_web_origin)) {
                 return 0;
             }
-            if (handle_window_message(layer, name, args.get(), browser)) {
+            cef_list_value_t* args = sent.arguments.get();
+            if (handle_window_message(layer, name, args, browser)) {
                 return 1;
             }
-            return layer->dispatch_page_message(name, args.get(), browser) ? 1 : 0;
+            return layer->dispatch_page_message(name, args, browser) ? 1 : 0;
         };
     }
 
@@ -290,6 +341,7 @@ private:
         return static_cast<Client*>(cef_cpp::self<LayerHandler<cef_client_t>>(s));
     }
 
+    const std::shared_ptr<WebOrigin> m_web_origin;  // immutable pointer
     Ref<cef_context_menu_handler_t> m_context_menu;
     Ref<cef_display_handler_t> m_display;
     Ref<cef_keyboard_handler_t> m_keyboard;

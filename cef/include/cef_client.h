@@ -81,8 +81,22 @@ typedef struct _cef_life_span_handler_t {
     void (*on_before_close)(struct _cef_life_span_handler_t* self, cef_browser_t* browser);
 } cef_life_span_handler_t;
 
+// How a navigation came about: a source value and qualifier flags.
+typedef enum {
+    TT_LINK = 0,      // a link or script of the page
+    TT_EXPLICIT = 1,  // a navigation of unknown or explicit source
+    TT_RELOAD = 8,
+    TT_SOURCE_MASK = 0xFF,
+    TT_FORWARD_BACK_FLAG = 0x01000000,
+    // Loaded by the embedder: the browser's URL at creation or `load_url`.
+    TT_DIRECT_LOAD_FLAG = 0x02000000,
+} cef_transition_type_t;
+
 typedef struct _cef_load_handler_t {
     cef_base_ref_counted_t base;
+    // A new document committed in `frame` (after any server redirects).
+    void (*on_load_start)(struct _cef_load_handler_t* self, cef_browser_t* browser,
+                          cef_frame_t* frame, cef_transition_type_t transition_type);
     void (*on_load_end)(struct _cef_load_handler_t* self, cef_browser_t* browser,
                         cef_frame_t* frame, int http_status_code);
     void (*on_load_error)(struct _cef_load_handler_t* self, cef_browser_t* browser,

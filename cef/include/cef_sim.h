@@ -91,7 +91,9 @@ void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_re
                        void* shared_texture_handle, uint64_t format);
 
 // A message the renderer sends to the browser, as the page bindings would
-// (queued on TID_RENDERER, delivered on TID_UI). Arguments are strings.
+// (queued on TID_RENDERER, delivered on TID_UI). Arguments are strings;
+// like the bindings, the sim adds the frame's URL of that moment (on
+// TID_RENDERER) as the last entry.
 void send_from_renderer(int id, const std::string& name, const std::vector<std::string>& args);
 
 // A typed message argument, as the page bindings convert script values:
@@ -193,6 +195,12 @@ PageCallResult call_page_function(int id, const std::string& frame, const std::s
 // (no load is recorded). "" is the main frame; a sub-frame without a URL of
 // its own reports the main frame's.
 void set_frame_url(int id, const std::string& frame, const std::string& url);
+
+// A new document commits in the main frame (queued on TID_UI): the frame
+// reports `url` from now on and the load handler's `on_load_start` hears
+// `transition`, e.g. TT_LINK when the page navigated itself, TT_RELOAD for
+// a reload. The sim commits the program's own loads by itself.
+void commit_navigation(int id, const std::string& url, cef_transition_type_t transition);
 
 // The value at a dotted path from the frame's global object: "undefined",
 // "null", "true", "42", "1.5", "\"text\"", "function name", "object {a,b}"

@@ -72,6 +72,11 @@ public:
                 st->record.url = text;
                 st->record.loads.push_back(text);
             }
+            if (!chromium::engine_active()) {
+                // The sim commits the document at once.
+                Runtime::the().post(TID_UI,
+                                    [st = st] { report_load_start(st, kEmbedderNavigation); });
+            }
             if (live_mode()) {
                 Runtime::the().post(TID_UI, [st = st] { live_finish_load(st); });
             }
@@ -351,6 +356,21 @@ cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t si
     return &cef_cpp::make<Frame>(std::move(state), side, std::move(frame))->api;
 }
 
+void report_load_start(const std::shared_ptr<BrowserState>& state,
+                       cef_transition_type_t transition) {
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->record.closed) {
+            return;
+        }
+    }
+    auto load = client_handler(state, &cef_client_t::get_load_handler);
+    if (load && load->on_load_start != nullptr) {
+        load->on_load_start(load.get(), make_browser(state, PID_BROWSER),
+                            make_frame(state, PID_BROWSER), transition);
+    }
+}
+
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {
     {
         std::lock_guard lock(state->mutex);
@@ -434,14 +454,20 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
     // UI thread, so the program never sees a browser whose renderer does not.
     auto report = [state] {
         const auto created = [state] {
+            bool first_page = false;
             {
                 // The first page starts loading as the browser is reported.
                 std::lock_guard lock(state->mutex);
-                if (!state->record.url.empty()) {
+                first_page = !state->record.url.empty();
+                if (first_page) {
                     state->record.loads.push_back(state->record.url);
                 }
             }
             cef_runtime::create_on_ui(state);
+            // The sim commits it at once; the chromium engine reports its own.
+            if (first_page && !cef_runtime::chromium::engine_active()) {
+                cef_runtime::report_load_start(state, cef_runtime::kEmbedderNavigation);
+            }
         };
         if (cef_runtime::chromium::engine_active()) {
             // The program hears of the browser once its target is ready.

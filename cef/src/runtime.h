@@ -104,6 +104,15 @@ cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t si
 // Runs on TID_UI: the close of a browser, asked by the program or the page.
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force);
 
+// Runs on TID_UI: a new document committed in the main frame; the load
+// handler hears how the navigation came about.
+void report_load_start(const std::shared_ptr<BrowserState>& state,
+                       cef_transition_type_t transition);
+
+// A navigation the embedder started: the URL of a new browser or `load_url`.
+inline constexpr cef_transition_type_t kEmbedderNavigation =
+    static_cast<cef_transition_type_t>(TT_EXPLICIT | TT_DIRECT_LOAD_FLAG);
+
 // Sim control: runs `event` on TID_UI with the browser's state, if the
 // browser has been created and is still open then.
 void post_ui_event(int id, std::function<void(const std::shared_ptr<BrowserState>&)> event);

@@ -17,6 +17,7 @@ using cef_runtime::BrowserState;
 using cef_runtime::client_handler;
 using cef_runtime::make_browser;
 using cef_runtime::make_frame;
+using cef_runtime::report_load_start;
 using cef_runtime::Runtime;
 using StatePtr = std::shared_ptr<BrowserState>;
 
@@ -217,6 +218,18 @@ void resize_popup(int id, cef_rect_t rect) {
     });
 }
 
+namespace {
+
+// The page bindings send the URL the frame had at the call after the
+// arguments (the program's renderer does so); the frame's URL now is that.
+void append_sender_url(cef_list_value_t* list, cef_frame_t* frame) {
+    cef_string_userfree_t url = frame->get_url(frame);
+    list->set_string(list, list->get_size(list), url);
+    cef_string_userfree_free(url);
+}
+
+}  // namespace
+
 void send_from_renderer(int id, const std::string& name, const std::vector<std::string>& args) {
     StatePtr state = Runtime::the().find_browser(id);
     if (state == nullptr) {
@@ -229,6 +242,7 @@ void send_from_renderer(int id, const std::string& name, const std::vector<std::
             list->set_string(list.get(), i, cef_cpp::String(args[i]).get());
         }
         auto frame = cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER));
+        append_sender_url(list.get(), frame.get());
         frame->send_process_message(frame.get(), PID_BROWSER, message);
     });
 }
@@ -280,6 +294,7 @@ void send_values_from_frame(int id, const std::string& frame_name, const std::st
         }
         auto frame =
             cef_cpp::Ref<cef_frame_t>::adopt(make_frame(state, PID_RENDERER, frame_name));
+        append_sender_url(list.get(), frame.get());
         frame->send_process_message(frame.get(), PID_BROWSER, message);
     });
 }
@@ -295,6 +310,16 @@ void set_frame_url(int id, const std::string& frame, const std::string& url) {
     } else {
         state->frame_urls[frame] = url;
     }
+}
+
+void commit_navigation(int id, const std::string& url, cef_transition_type_t transition) {
+    on_ui(id, [url, transition](const StatePtr& state) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->record.url = url;
+        }
+        report_load_start(state, transition);
+    });
 }
 
 void pre_key_event(int id, cef_key_event_type_t type, int windows_key_code, uint32_t modifiers) {

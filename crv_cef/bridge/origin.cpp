@@ -111,19 +111,40 @@ std::string origin_text(const std::optional<Origin>& origin) {
     return fmt::format("{}://{}:{}", origin->scheme, origin->host, origin->port);
 }
 
-bool page_may_send(std::optional<LayerKind> kind, std::string_view frame_url,
-                   std::string_view saved_server_url) {
+bool started_by_program(cef_transition_type_t transition) {
+    const auto bits = static_cast<std::uint32_t>(transition);
+    return (bits & TT_DIRECT_LOAD_FLAG) != 0 && (bits & TT_FORWARD_BACK_FLAG) == 0;
+}
+
+void WebOrigin::on_committed(std::string_view url, cef_transition_type_t transition) {
+    if (!started_by_program(transition)) {
+        return;
+    }
+    std::optional<Origin> reached = origin_of(url);
+    if (reached && reached->scheme != "http" && reached->scheme != "https") {
+        reached.reset();
+    }
+    std::lock_guard lock(m_mutex);
+    m_origin = std::move(reached);
+}
+
+std::optional<Origin> WebOrigin::get() const {
+    std::lock_guard lock(m_mutex);
+    return m_origin;
+}
+
+bool page_may_send(std::optional<LayerKind> kind, std::string_view sender_url,
+                   const std::optional<Origin>& web_origin) {
     if (!kind) {
         return false;
     }
-    const std::optional<Origin> page = origin_of(frame_url);
+    const std::optional<Origin> page = origin_of(sender_url);
     if (!page) {
         return false;
     }
     if (*kind == LayerKind::Web) {
-        const std::optional<Origin> server = origin_of(saved_server_url);
-        return server && (server->scheme == "http" || server->scheme == "https") &&
-               *page == *server;
+        return web_origin && (web_origin->scheme == "http" || web_origin->scheme == "https") &&
+               *page == *web_origin;
     }
     return *page == Origin{"app", "resources", 0};
 }

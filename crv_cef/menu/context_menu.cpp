@@ -1,5 +1,6 @@
 #include "crv_cef/menu/context_menu.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ namespace crv::cef {
 namespace {
 
 using cef_cpp::Ref;
+
+// An open menu holds the program's only menu lock; one whose answer never
+// comes (the page dropped it, the runner lost it) gives the lock back after
+// this long.
+constexpr std::int64_t kMenuAnswerTimeoutMs = 60'000;
 
 // The menu command task: the layer's command handler runs the program command.
 void run_menu_command(const LayerPtr& layer, std::int32_t command_id) {
@@ -42,13 +48,34 @@ void complete_menu(const LayerPtr& layer, SlotKey id, std::int32_t value) {
     }
 }
 
-// Bound to the layer weakly: the completion is kept on the layer itself.
-MenuCompletion make_completion(const LayerPtr& layer, SlotKey id) {
-    return [weak = std::weak_ptr<CefLayer>(layer), id](std::int32_t value) {
-        if (LayerPtr owner = weak.lock()) {
-            post_ui_task([owner, id, value] { complete_menu(owner, id, value); });
+// Bound to the layer weakly: the completion is kept on the layer itself. An
+// answer counts only when it names an enabled item the menu offered, so a
+// page cannot run a command the program took out of the menu.
+MenuCompletion make_completion(const LayerPtr& layer, SlotKey id,
+                               std::vector<std::int32_t> offered) {
+    return [weak = std::weak_ptr<CefLayer>(layer), id, offered = std::move(offered)](
+               std::int32_t value) {
+        LayerPtr owner = weak.lock();
+        if (!owner) {
+            return;
         }
+        if (value >= 0 && std::find(offered.begin(), offered.end(), value) == offered.end()) {
+            CRV_WARN("CEF", "Context menu answer {} in layer {} dropped: not an item offered",
+                     value, owner->name());
+            value = -1;
+        }
+        post_ui_task([owner, id, value] { complete_menu(owner, id, value); });
     };
+}
+
+std::vector<std::int32_t> enabled_commands(const std::vector<platform_abi::ContextMenuItem>& items) {
+    std::vector<std::int32_t> ids;
+    for (const platform_abi::ContextMenuItem& item : items) {
+        if (!item.separator && item.enabled) {
+            ids.push_back(item.command_id);
+        }
+    }
+    return ids;
 }
 
 std::vector<platform_abi::ContextMenuItem> menu_items(cef_menu_model_t* model) {
@@ -92,14 +119,16 @@ int run_context_menu(const LayerPtr& layer, cef_browser_t* browser,
         callback->cancel(callback);
         return 1;
     }
-    layer->menu().store_pending(std::move(owned_callback));
+    layer->menu().store_pending(*id, std::move(owned_callback));
+    post_ui_task_delayed([layer, id = *id] { complete_menu(layer, id, -1); },
+                         kMenuAnswerTimeoutMs);
 
     const std::vector<platform_abi::ContextMenuItem> items = menu_items(model);
     platform_abi::ContextMenuRequest request;
     request.items = items;
     request.x = params->get_xcoord(params);
     request.y = params->get_ycoord(params);
-    request.completion = make_completion(layer, *id);
+    request.completion = make_completion(layer, *id, enabled_commands(items));
     if (runner->menus_in_page()) {
         // The menu page is the one that asked, even if it navigates meanwhile.
         const auto frame = Ref<cef_frame_t>::adopt(browser->get_main_frame(browser));
@@ -118,6 +147,12 @@ int run_context_menu(const LayerPtr& layer, cef_browser_t* browser,
     }
     runner->show_context_menu(std::move(request));
     return 1;
+}
+
+void end_open_menu(const LayerPtr& layer) {
+    if (const std::optional<SlotKey> id = layer->menu().pending_menu()) {
+        complete_menu(layer, *id, -1);
+    }
 }
 
 void answer_page_menu(const LayerPtr& layer, std::int32_t value) {

@@ -5,9 +5,11 @@
 //
 // Lifecycle of a menu: idle -> open (menu id active in the registry, the
 // engine's callback kept on the layer, a completion registered) -> idle when
-// the completion runs, when a newer menu of the layer replaces the callback,
-// or when close-all forgets the active menu. A completion whose id is no
-// longer active does nothing.
+// the completion runs, when the layer's page goes (navigation, reload,
+// close), when no answer came within a time-out, when a newer menu of the
+// layer replaces the callback, or when close-all forgets the active menu. A
+// completion whose id is no longer active does nothing; one that names an
+// item the menu did not offer (enabled) ends the menu without a choice.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ namespace crv::cef {
 int run_context_menu(const LayerPtr& layer, cef_browser_t* browser,
                      cef_context_menu_params_t* params, cef_menu_model_t* model,
                      cef_run_context_menu_callback_t* callback);
+
+// Ends the layer's open menu without a choice, if it has one (CEF UI thread):
+// its page is gone, and with it the answer.
+void end_open_menu(const LayerPtr& layer);
 
 // The page's answers (`menuItemSelected` with the command id, `menuDismissed`
 // with -1) go to the layer's registered completion; nothing without one.

@@ -28,10 +28,12 @@ MenuCommandHandler LayerMenu::command_handler() const {
     return m_command_handler;
 }
 
-void LayerMenu::store_pending(cef_cpp::Ref<cef_run_context_menu_callback_t> callback) {
+void LayerMenu::store_pending(SlotKey id,
+                              cef_cpp::Ref<cef_run_context_menu_callback_t> callback) {
     {
         std::lock_guard lock(m_pending_mutex);
         std::swap(m_pending, callback);
+        m_pending_id = id;
     }
     if (callback) {
         callback->cancel(callback.get());  // the earlier menu ends without a choice
@@ -40,7 +42,13 @@ void LayerMenu::store_pending(cef_cpp::Ref<cef_run_context_menu_callback_t> call
 
 cef_cpp::Ref<cef_run_context_menu_callback_t> LayerMenu::take_pending() {
     std::lock_guard lock(m_pending_mutex);
+    m_pending_id.reset();
     return std::exchange(m_pending, {});
+}
+
+std::optional<SlotKey> LayerMenu::pending_menu() const {
+    std::lock_guard lock(m_pending_mutex);
+    return m_pending_id;
 }
 
 void LayerMenu::register_completion(MenuCompletion completion) {

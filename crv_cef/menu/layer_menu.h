@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "cef/include/cef_context_menu.h"
 #include "cef/include/cef_cpp.h"
+#include "crv_cef/slot_map.h"
 
 namespace crv::cef {
 
@@ -33,10 +35,12 @@ public:
     MenuProvider provider() const;
     MenuCommandHandler command_handler() const;
 
-    // Keeps the engine's callback of a newly opened menu; a callback still
-    // kept from an earlier menu is cancelled first.
-    void store_pending(cef_cpp::Ref<cef_run_context_menu_callback_t> callback);
+    // Keeps the engine's callback of a newly opened menu with the menu's id;
+    // a callback still kept from an earlier menu is cancelled first.
+    void store_pending(SlotKey id, cef_cpp::Ref<cef_run_context_menu_callback_t> callback);
     cef_cpp::Ref<cef_run_context_menu_callback_t> take_pending();
+    // The id of the menu whose callback is kept, if any.
+    std::optional<SlotKey> pending_menu() const;
 
     // The completion a page's answer goes to; a new one drops the earlier.
     void register_completion(MenuCompletion completion);
@@ -47,8 +51,9 @@ private:
     MenuProvider m_provider;
     MenuCommandHandler m_command_handler;
 
-    std::mutex m_pending_mutex;  // guards m_pending
+    mutable std::mutex m_pending_mutex;  // guards m_pending and m_pending_id
     cef_cpp::Ref<cef_run_context_menu_callback_t> m_pending;
+    std::optional<SlotKey> m_pending_id;
 
     std::mutex m_completion_mutex;  // guards m_completion
     MenuCompletion m_completion;

@@ -1,9 +1,19 @@
 // How a page's call arguments travel in a process message: one list entry
-// per argument, at the argument's position.
+// per argument, at the argument's position, then the URL of the page that
+// sent the message as the last entry.
+//
+// The browser process judges a message by the page that sent it. The frame it
+// is handed shows whatever the page has navigated to by the time the message
+// is handled, so the render side adds the URL it had when sending, after
+// everything the page passed: the page chooses its arguments, never the
+// last entry.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
+#include "cef/include/cef_browser.h"
+#include "cef/include/cef_cpp.h"
 #include "cef/include/cef_v8.h"
 #include "cef/include/cef_values.h"
 
@@ -13,5 +23,16 @@ namespace crv::cef {
 // holds it) are set at `index`; undefined, null, objects, arrays and
 // functions set nothing there. Borrows `value`.
 void put_argument(cef_list_value_t* list, std::size_t index, cef_v8_value_t* value);
+
+// Render side: appends the frame's URL to the message's arguments and sends
+// the message to the browser process. Borrows both.
+void send_to_browser(cef_frame_t* frame, cef_process_message_t* message);
+
+// Browser side: what the page passed, without the sender's URL.
+struct SentArguments {
+    cef_cpp::Ref<cef_list_value_t> arguments;  // a writable copy; never null
+    std::string sender_url;                    // "" when the message carried none
+};
+SentArguments split_sender_url(cef_list_value_t* received);
 
 }  // namespace crv::cef

@@ -42,7 +42,7 @@ private:
         }
         const auto frame = Ref<cef_frame_t>::adopt(context->get_frame(context.get()));
         if (frame) {
-            frame->send_process_message(frame.get(), PID_BROWSER, message.share());
+            send_to_browser(frame.get(), message.get());
         }
     }
 };

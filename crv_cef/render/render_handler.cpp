@@ -1,6 +1,7 @@
 #include "crv_cef/render/render_handler.h"
 
 #include "cef/include/cef_cpp.h"
+#include "crv_cef/render/arguments.h"
 #include "crv_cef/render/injection.h"
 #include "crv_cef/render/native_bindings.h"
 #include "crv_cef/render/page_calls.h"
@@ -101,8 +102,9 @@ private:
             return true;
         }
         if (name == "getPopupOptions") {
-            frame->send_process_message(frame, PID_BROWSER,
-                                        popup_options_message(describe_focused_select(frame)));
+            const auto options = Ref<cef_process_message_t>::adopt(
+                popup_options_message(describe_focused_select(frame)));
+            send_to_browser(frame, options.get());
             return true;
         }
         return false;

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 #include "config/settings.h"
 #include "crv_cef/bridge/page_handlers.h"
 #include "crv_cef/hooks.h"
+#include "crv_cef/tasks.h"
 #include "tests/unit/crv_cef/bridge_fixture.h"
 
 namespace crv::cef {
 namespace {
+
+constexpr auto kProgramLoad = static_cast<cef_transition_type_t>(TT_EXPLICIT | TT_DIRECT_LOAD_FLAG);
 
 class BridgeOrigin : public BridgeTest {
 protected:
@@ -62,15 +66,93 @@ TEST_F(BridgeOrigin, AWebPageThatLeftTheServerIsNotHeard) {
         "of layer web"));
 }
 
-TEST_F(BridgeOrigin, WithNoSavedServerTheWebLayerHearsNoPage) {
-    config::set_server_url("");
-    const LayerPtr web = open(LayerKind::Web, "https://media.example/web/index.html");
-    send(web, "windowMinimize");
-    EXPECT_TRUE(platform_calls("window_").empty());
-    // Saving the server the page came from makes it heard.
-    config::set_server_url("https://media.example/");
+TEST_F(BridgeOrigin, TheWebLayerHearsTheServerTheProgramSentItToAfterItsRedirects) {
+    config::set_server_url("http://media.example/");
+    const LayerPtr web = open(LayerKind::Web, "http://media.example/");
+    const int id = browser_id(web);
+    // The server moved the program's load on to https.
+    cef_sim::commit_navigation(id, "https://media.example/web/", kProgramLoad);
+    settle();
     send(web, "windowMinimize");
     EXPECT_EQ(platform_calls("window_"), Lines{"window_minimize"});
+
+    // The page's own way to another site, and back by a link: only the
+    // server's origin is heard, whatever brought the page there.
+    const LogFile log;
+    cef_sim::commit_navigation(id, "https://evil.example/", TT_LINK);
+    settle();
+    send(web, "windowToggleMaximize");
+    cef_sim::commit_navigation(id, "https://media.example/web/#!/home", TT_LINK);
+    settle();
+    send(web, "windowStartMove");
+    EXPECT_EQ(platform_calls("window_"), (Lines{"window_minimize", "window_start_move"}));
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message windowToggleMaximize from https://evil.example dropped: not "
+        "a page of layer web"));
+
+    // The program sends the layer to another server: that one is heard now.
+    web->navigate("https://other.example/web/");
+    settle();
+    send(web, "windowMinimize");
+    cef_sim::set_frame_url(id, "", "https://media.example/web/");
+    send(web, "windowToggleMaximize");
+    EXPECT_EQ(platform_calls("window_"),
+              (Lines{"window_minimize", "window_start_move", "window_minimize"}));
+}
+
+// Holds the CEF UI thread, so that page messages wait in its queue.
+class UiThreadHold {
+public:
+    UiThreadHold() {
+        post_ui_task([held = m_release.get_future().share()] { held.wait(); });
+    }
+    ~UiThreadHold() { release(); }
+    void release() {
+        if (!m_released) {
+            m_released = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    std::promise<void> m_release;
+    bool m_released = false;
+};
+
+TEST_F(BridgeOrigin, AMessageIsJudgedByThePageThatSentItNotByThePageShownWhenHandled) {
+    const LayerPtr web = open(LayerKind::Web, "https://media.example/web/index.html");
+    const int id = browser_id(web);
+    cef_sim::create_script_context(id);
+    settle();
+    const auto page_calls = [id](const char* function, std::vector<cef_sim::JsValue> args) {
+        EXPECT_TRUE(cef_sim::call_page_function(id, "", "cvpNative", function, args).called);
+    };
+    const LogFile log;
+
+    // Calls queued by a foreign page that then goes to the server's page
+    // before they are handled stay the foreign page's, even one that names
+    // the server itself as an argument.
+    cef_sim::set_frame_url(id, "", "https://evil.example/");
+    {
+        UiThreadHold hold;
+        page_calls("windowMinimize", {});
+        page_calls("windowStartResize", {std::string("https://media.example/web/index.html")});
+        cef_sim::set_frame_url(id, "", "https://media.example/web/index.html");
+    }
+    settle();
+    EXPECT_TRUE(platform_calls("window_").empty());
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Page message windowMinimize from https://evil.example dropped: not a "
+        "page of layer web"));
+
+    // A call of the server's page stays heard when the page has left since.
+    {
+        UiThreadHold hold;
+        page_calls("windowStartResize", {5});
+        cef_sim::set_frame_url(id, "", "https://evil.example/");
+    }
+    settle();
+    EXPECT_EQ(platform_calls("window_"), Lines{"window_start_resize(5)"});
 }
 
 TEST_F(BridgeOrigin, TheOverlayAndTheAboutPanelHearOnlyTheProgramsPages) {

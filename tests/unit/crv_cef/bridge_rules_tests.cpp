@@ -55,6 +55,7 @@ TEST(BridgeArguments, EntriesOfOtherTypesAndMissingEntriesReadNeutral) {
     EXPECT_EQ(read_number(list.get(), 3), 0);
     EXPECT_EQ(read_number(list.get(), 9), 0);
     EXPECT_EQ(read_real(list.get(), 4), 0.25);
+    EXPECT_EQ(read_real(list.get(), 0), -7.0);  // a whole number arrives as an integer
     EXPECT_EQ(read_real(list.get(), 1), 0.0);
     EXPECT_EQ(read_real(list.get(), 9), 0.0);
     EXPECT_TRUE(read_flag(list.get(), 2));
@@ -103,6 +104,8 @@ TEST(BridgeThemeColour, HashAndSixOrThreeHexDigitsElseBlack) {
         EXPECT_EQ(parse_theme_colour(c.text), c.expected) << c.text;
     }
 }
+
+constexpr auto kProgramLoad = static_cast<cef_transition_type_t>(TT_EXPLICIT | TT_DIRECT_LOAD_FLAG);
 
 TEST(BridgeOriginRule, UrlsGiveSchemeHostAndPort) {
     const struct {
@@ -167,8 +170,46 @@ TEST(BridgeOriginRule, EachLayerTrustsOnlyItsOwnPages) {
         {std::nullopt, "app://resources/overlay.html", "", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(page_may_send(c.kind, c.page, c.server), c.trusted)
+        // The web layer's origin is that of the server the program loaded.
+        WebOrigin reached;
+        reached.on_committed(c.server, kProgramLoad);
+        EXPECT_EQ(page_may_send(c.kind, c.page, reached.get()), c.trusted)
             << (c.kind ? static_cast<int>(*c.kind) : -1) << " " << c.page << " / " << c.server;
+    }
+}
+
+TEST(BridgeOriginRule, TheWebOriginIsWhereTheProgramsOwnNavigationArrived) {
+    const auto with = [](cef_transition_type_t base, std::uint32_t flags) {
+        return static_cast<cef_transition_type_t>(static_cast<std::uint32_t>(base) | flags);
+    };
+    const struct {
+        const char* what;
+        const char* url;
+        cef_transition_type_t transition;
+        const char* origin_after;
+    } steps[] = {
+        {"the saved server, redirected to https", "https://media.example/web/", kProgramLoad,
+         "https://media.example"},
+        {"a link of the page to another site", "https://evil.example/", TT_LINK,
+         "https://media.example"},
+        {"a reload", "https://evil.example/", TT_RELOAD, "https://media.example"},
+        {"a history move to a page the program once loaded", "http://old.example/",
+         with(TT_EXPLICIT, TT_DIRECT_LOAD_FLAG | TT_FORWARD_BACK_FLAG), "https://media.example"},
+        {"the page's own navigation of unknown source", "https://evil.example/", TT_EXPLICIT,
+         "https://media.example"},
+        {"a server whose host the engine reports in ASCII form",
+         "https://xn--mdchen-bua.example:8920/web/", kProgramLoad,
+         "https://xn--mdchen-bua.example:8920"},
+        {"a blank page the program loaded", "about:blank", kProgramLoad, "null"},
+        {"back to a server", "HTTP://Media.Example:80/web/", kProgramLoad, "http://media.example"},
+        {"the program's own pages are never the server", "app://resources/overlay.html",
+         kProgramLoad, "null"},
+    };
+    WebOrigin reached;
+    EXPECT_EQ(reached.get(), std::nullopt);
+    for (const auto& step : steps) {
+        reached.on_committed(step.url, step.transition);
+        EXPECT_EQ(origin_text(reached.get()), step.origin_after) << step.what;
     }
 }
 

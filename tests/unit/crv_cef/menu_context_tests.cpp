@@ -206,13 +206,13 @@ TEST_F(ContextMenus, AForgottenMenuIsReplacedAndItsCompletionIsStale) {
     EXPECT_EQ(last_menu(m_id).outcome, "");
     // The layer's next menu replaces the forgotten one, whose engine menu is
     // cancelled; the page answers the new one.
-    open(m_id, {kCopy});
+    open(m_id, {kBack});
     auto menus = cef_sim::context_menus(m_id);
     ASSERT_EQ(menus.size(), 2U);
     EXPECT_EQ(menus[0].outcome, "cancel");
     EXPECT_EQ(menus[1].outcome, "");
-    choose(m_id, {MENU_ID_COPY});
-    EXPECT_EQ(last_menu(m_id).outcome, "cont(113,0)");
+    choose(m_id, {MENU_ID_BACK});
+    EXPECT_EQ(last_menu(m_id).outcome, "cont(100,0)");
 
     // A completion of a forgotten menu changes nothing, and once the registry
     // is closed no menu opens.

@@ -106,6 +106,23 @@ TEST_F(RenderBindings, ACallSendsAMessageNamedAfterTheFunctionWithItsArguments) 
                                  "playerStop []", "playerSeek [d1500.6]"}));
 }
 
+TEST_F(RenderBindings, ACallCarriesTheUrlItsPageHadAfterEverythingThePagePassed) {
+    const int id = open_browser(spec_of(LayerKind::Web));
+    new_page(id);
+    // A page that passes a URL of its own, even as the last argument, or
+    // leaves trailing arguments undefined, does not choose the sender.
+    cef_sim::call_page_function(id, "", "cvpNative", "playerStop",
+                                {std::string("app://resources/overlay.html")});
+    cef_sim::call_page_function(id, "", "cvpNative", "playerSeek", {1.5, JsUndefined{}, nullptr});
+    // The page moves on by itself; its next call names where it is now.
+    cef_sim::set_frame_url(id, "", "https://elsewhere.example/page");
+    cef_sim::call_page_function(id, "", "cvpNative", "appExit", {});
+    settle();
+    EXPECT_EQ(received(), (Lines{"playerStop [s\"app://resources/overlay.html\"]",
+                                 "playerSeek [d1.5]", "appExit []"}));
+    EXPECT_EQ(senders(), (Lines{kPageUrl, kPageUrl, "https://elsewhere.example/page"}));
+}
+
 // One JavaScript value and the list entry it becomes ("[]": nothing set).
 struct Conversion {
     const char* what;

@@ -4,6 +4,7 @@
 
 #include "cef/include/cef_task.h"
 #include "crv_cef/app.h"
+#include "crv_cef/render/arguments.h"
 #include "crv_cef/settings.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/list_text.h"
@@ -47,9 +48,11 @@ public:
             cef_cpp::release(frame);
             const auto owned = Ref<cef_process_message_t>::adopt(message);
             const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
-            cef_cpp::self<Client>(s)->m_side->received.add(
-                cef_cpp::take_utf8(message->get_name(message)) + " " +
-                testing::describe_list(args.get()));
+            const SentArguments sent = split_sender_url(args.get());
+            Side& side = *cef_cpp::self<Client>(s)->m_side;
+            side.received.add(cef_cpp::take_utf8(message->get_name(message)) + " " +
+                              testing::describe_list(sent.arguments.get()));
+            side.senders.add(sent.sender_url);
             return 1;
         };
     }

@@ -48,8 +48,10 @@ protected:
     // arguments are set by `fill`. Waits until it and its answers ran.
     void send_to_page(int id, const std::string& name,
                       const std::function<void(cef_list_value_t*)>& fill = {});
-    // Messages the browser process received: `name [arguments]`.
+    // Messages the browser process received: `name [arguments]`, without
+    // the sender's URL the render side adds; those URLs, in the same order.
     std::vector<std::string> received() const { return m_side->received.lines(); }
+    std::vector<std::string> senders() const { return m_side->senders.lines(); }
 
     // Writes "settings.json" into the per-user configuration directory.
     void write_user_settings(const std::string& json) const;
@@ -67,6 +69,7 @@ private:
     // What the browser process holds and hears, filled by the test client.
     struct BrowserSide {
         testing::LineJournal received;
+        testing::LineJournal senders;
         std::mutex mutex;                                 // guards browsers
         std::map<int, cef_cpp::Ref<cef_browser_t>> browsers;  // by id, once created
     };
