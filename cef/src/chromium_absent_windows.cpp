@@ -1,6 +1,8 @@
 // The Windows build has no chromium engine (it drives Debian's Chromium over
 // a POSIX pipe): its hooks exist so the runtime can ask, and the engine is
 // never started, so none of them has anything to do.
+#include <cstdio>
+
 #include "cef/src/chromium/engine.h"
 #include "cef/src/engine_choice.h"
 
@@ -12,7 +14,10 @@ bool chromium_installed() { return false; }
 
 namespace cef_runtime::chromium {
 
-bool start_engine(const cef_settings_t&, const std::vector<std::string>&, std::vector<std::string>) { return false; }
+bool start_engine(const cef_settings_t&, const std::vector<std::string>&, std::vector<std::string>) {
+    std::fprintf(stderr, "[cef] this build has no chromium engine: set VELINOR_CEF_ENGINE=sim-live to run without web pages.\n");
+    return false;
+}
 void stop_engine() {}
 bool engine_active() { return false; }
 void create_browser(const StatePtr&, std::function<void()> report_created) { report_created(); }

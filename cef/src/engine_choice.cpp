@@ -12,21 +12,20 @@ std::atomic<EngineKind> g_engine{EngineKind::Sim};
 
 }  // namespace
 
-EngineKind decide_engine(const std::optional<std::string>& variable, bool chromium_installed) {
+EngineKind decide_engine(const std::optional<std::string>& variable) {
     if (variable == "sim") {
         return EngineKind::Sim;
     }
     if (variable == "sim-live") {
         return EngineKind::SimLive;
     }
-    return chromium_installed ? EngineKind::Chromium : EngineKind::SimLive;
+    return EngineKind::Chromium;
 }
 
 EngineKind choose_engine() {
     const char* variable = std::getenv("VELINOR_CEF_ENGINE");
     const EngineKind kind =
-        decide_engine(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
-                      chromium_installed());
+        decide_engine(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt);
     g_engine.store(kind);
     // The deterministic engine is for tests, which would only be cluttered.
     if (kind != EngineKind::Sim) {

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -56,6 +58,7 @@ struct Target {
     bool hidden = false;
     bool screencasting = false;
     bool closing = false;
+    bool reloaded_after_crash = false;
     int device_width = 0;
     int device_height = 0;
     std::uint64_t frames = 0;  // screencast frames received so far
@@ -177,6 +180,7 @@ public:
     }
 
     void stop() {
+        m_stopping = true;
         if (m_connection && !m_connection->closed()) {
             m_connection->call("Browser.close", json::object(), "", 2s);
         }
@@ -472,7 +476,7 @@ private:
                    method == "Runtime.executionContextCreated") {
             m_renderer.on_event(state, method, params);
         } else if (method == "Inspector.targetCrashed") {
-            close_from_engine(state);
+            on_crash(state, session);
         }
     }
 
@@ -728,6 +732,31 @@ private:
         m_connection->send("Target.closeTarget", {{"targetId", info.value("targetId", "")}}, "", {});
     }
 
+    // The page's renderer crashed. It is loaded again once, which gets a
+    // program over a passing crash; a page that crashes again is given up:
+    // its browser closes.
+    void on_crash(const StatePtr& state, const std::string& session) {
+        bool reload = false;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_targets.find(state->id);
+            if (found == m_targets.end() || found->second.closing) {
+                return;
+            }
+            reload = !std::exchange(found->second.reloaded_after_crash, true);
+            // The new renderer starts without a screencast.
+            found->second.screencasting = false;
+        }
+        if (!reload) {
+            std::fprintf(stderr, "[cef] the page of browser %d crashed again; its browser closes\n", state->id);
+            close_from_engine(state);
+            return;
+        }
+        std::fprintf(stderr, "[cef] the page of browser %d crashed; loading it again\n", state->id);
+        m_connection->send("Page.reload", json::object(), session, {});
+        resized(state);
+    }
+
     void on_target_gone(const std::string& target_id, const std::string& session) {
         int id = 0;
         {
@@ -758,6 +787,9 @@ private:
     }
 
     void on_closed() {
+        if (!m_stopping) {
+            std::fprintf(stderr, "[cef] Chromium ended unexpectedly; every browser closes\n");
+        }
         std::vector<int> ids;
         {
             std::lock_guard lock(m_mutex);
@@ -803,6 +835,7 @@ private:
     std::shared_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
     TaskRunner m_worker{"cef-chromium", kEngineThread};
     RendererSide m_renderer;
+    std::atomic<bool> m_stopping{false};  // the end of Chromium is ours
 
     mutable std::mutex m_mutex;  // guards m_targets and m_sessions
     std::map<int, Target> m_targets;       // by browser id
@@ -857,7 +890,9 @@ std::vector<std::string> chromium_arguments(const std::vector<std::string>& swit
     if (!locale.empty()) {
         arguments.push_back("--lang=" + locale);
     }
-    if (debugging_port > 0) {
+    if (debugging_port > 0 && debugging_port <= 65535) {
+        // Whoever reaches the port controls every page: never beyond this machine.
+        arguments.push_back("--remote-debugging-address=127.0.0.1");
         arguments.push_back("--remote-debugging-port=" + std::to_string(debugging_port));
     }
     return arguments;
@@ -865,6 +900,13 @@ std::vector<std::string> chromium_arguments(const std::vector<std::string>& swit
 
 bool start_engine(const cef_settings_t& settings, const std::vector<std::string>& switches,
                   std::vector<std::string> custom_schemes) {
+    if (!chromium_installed()) {
+        std::fprintf(stderr,
+                     "[cef] Chromium is missing: %s is not an executable file. Install Debian's "
+                     "chromium package, or set VELINOR_CEF_ENGINE=sim-live to run without web pages.\n",
+                     kChromiumPath);
+        return false;
+    }
     std::error_code ignored;
     std::string profile;
     std::string to_remove;

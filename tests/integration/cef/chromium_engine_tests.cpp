@@ -1,14 +1,16 @@
 // The chromium engine behind the stand-in, with Debian's real Chromium:
 // pages from a local HTTP server and from the program's scheme load, paint
-// at the view's size in their own colours, run scripts, and a Chromium that
-// dies reports its browsers closed.
+// at the view's size in their own colours, run scripts, a crashed page is
+// loaded again once, and a Chromium that dies reports its browsers closed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "cef/include/cef_app.h"
@@ -171,6 +173,59 @@ TEST_F(ChromiumEngine, ALinkToANewWindowIsReportedAsAPopupAndItsOpenerStaysPut) 
     // The page that opened it stays where it was.
     auto frame = main_frame();
     EXPECT_EQ(cef_cpp::take_utf8(frame->get_url(frame.get())), "app://resources/links.html");
+}
+
+pid_t parent_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name in parentheses may hold spaces; the parent follows the state.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// Kills every renderer process of the running Chromium, as a crash would end them.
+int kill_renderers() {
+    const pid_t browser = cef_runtime::chromium::engine_process_id();
+    int killed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const pid_t pid = std::stoi(name);
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string arguments{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        if (arguments.find("--type=renderer") == std::string::npos) {
+            continue;
+        }
+        for (pid_t up = parent_of(pid); up > 1; up = parent_of(up)) {
+            if (up == browser) {
+                killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
+                break;
+            }
+        }
+    }
+    return killed;
+}
+
+TEST_F(ChromiumEngine, ACrashedPageIsLoadedAgainOnceAndItsBrowserClosesWhenItCrashesAgain) {
+    const std::string server = serve({{"/", "background:rgb(0,0,255)"}});
+    open(server + "/");
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(paints(0xFF0000FF, 320, 200));
+    ASSERT_GT(kill_renderers(), 0);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.load_statuses.size() == 2; }));
+    m_recorder->update([](Seen& seen) { seen.paints.clear(); });
+    EXPECT_TRUE(paints(0xFF0000FF, 320, 200));
+    EXPECT_FALSE(m_recorder->seen().closed);
+
+    ASSERT_GT(kill_renderers(), 0);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
+    EXPECT_EQ(m_recorder->seen().load_statuses.size(), 2U);
 }
 
 TEST_F(ChromiumEngine, AChromiumThatDiesReportsItsBrowsersClosed) {

@@ -16,25 +16,23 @@ namespace {
 using namespace cef_runtime;
 using namespace cef_runtime::chromium;
 
-TEST(EngineChoice, TheVariableWinsAndChromiumIsTheDefaultWhenInstalled) {
+TEST(EngineChoice, TheVariableWinsAndChromiumIsTheDefaultWithoutFallback) {
+    // Chromium being missing makes cef_initialize fail rather than turning the
+    // program into one that shows no pages.
     struct Case {
         std::optional<std::string> variable;
-        bool installed;
         EngineKind expected;
     };
     const Case cases[] = {
-        {std::nullopt, true, EngineKind::Chromium},
-        {std::nullopt, false, EngineKind::SimLive},
-        {"chromium", true, EngineKind::Chromium},
-        {"chromium", false, EngineKind::SimLive},
-        {"sim-live", true, EngineKind::SimLive},
-        {"sim", true, EngineKind::Sim},
-        {"sim", false, EngineKind::Sim},
-        {"something", true, EngineKind::Chromium},
+        {std::nullopt, EngineKind::Chromium},
+        {"chromium", EngineKind::Chromium},
+        {"sim-live", EngineKind::SimLive},
+        {"sim", EngineKind::Sim},
+        {"something", EngineKind::Chromium},
+        {"", EngineKind::Chromium},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decide_engine(c.variable, c.installed), c.expected)
-            << c.variable.value_or("(unset)") << " installed=" << c.installed;
+        EXPECT_EQ(decide_engine(c.variable), c.expected) << c.variable.value_or("(unset)");
     }
 }
 
@@ -54,7 +52,8 @@ TEST(ChromiumArguments, KeepTheProgramsSwitchesButWindowOnesAndJoinFeatureLists)
     for (const char* needed :
          {"--headless", "--remote-debugging-pipe", "--user-data-dir=/cache/Chromium",
           "--disable-gpu", "--disable-quic", "--no-first-run", "--no-sandbox",
-          "--user-agent=agent/1", "--lang=en-US", "--remote-debugging-port=9222"}) {
+          "--user-agent=agent/1", "--lang=en-US", "--remote-debugging-address=127.0.0.1",
+          "--remote-debugging-port=9222"}) {
         EXPECT_EQ(has(needed), 1) << needed;
     }
     const auto as_user = chromium_arguments({}, "/p", "", "", 0, false);
@@ -62,6 +61,16 @@ TEST(ChromiumArguments, KeepTheProgramsSwitchesButWindowOnesAndJoinFeatureLists)
     EXPECT_EQ(std::count_if(as_user.begin(), as_user.end(),
                             [](const std::string& a) { return a.starts_with("--remote-debugging-port"); }),
               0);
+    for (int not_a_port : {-9222, 65536}) {
+        const auto refused = chromium_arguments({}, "/p", "", "", not_a_port, false);
+        EXPECT_EQ(std::count_if(refused.begin(), refused.end(),
+                                [](const std::string& a) {
+                                    return a.starts_with("--remote-debugging-port") ||
+                                           a.starts_with("--remote-debugging-address");
+                                }),
+                  0)
+            << not_a_port;
+    }
 }
 
 TEST(UrlMapping, CustomSchemesTravelUnderMadeUpHostsAndComeBack) {
