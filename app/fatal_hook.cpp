@@ -17,6 +17,8 @@ void install_fatal_hook() {
         const std::string trace = capture_backtrace();
         if (logging::enabled("panic", logging::Level::Error)) {
             logging::emit("panic", logging::Level::Error, fmt::format("PANIC: {}\n{}", message, trace));
+            // The process aborts next; the line must be out before it does.
+            logging::flush_logs();
         }
         fmt::print(stderr, "PANIC: {}\n{}\n", message, trace);
         if (*previous) {

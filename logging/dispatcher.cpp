@@ -12,6 +12,11 @@ void Dispatcher::emit(std::string_view target, Level level, std::string_view mes
     }
 }
 
+bool Dispatcher::wait_until_written(std::chrono::steady_clock::time_point deadline) {
+    const bool console_done = m_console->wait_until_written(deadline);
+    return (!m_file || m_file->wait_until_written(deadline)) && console_done;
+}
+
 void Dispatcher::wait_until_written() {
     m_console->wait_until_written();
     if (m_file) {

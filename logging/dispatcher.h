@@ -1,9 +1,10 @@
 // The log dispatcher: the filter and the outputs every event goes to.
 //
-// One is installed per process by set-up and lives until the process ends,
-// so lines still queued at exit are lost rather than flushed.
+// One is installed per process by set-up and lives until the process ends;
+// the exit paths wait for its queues (flush_logs) so the last lines are kept.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -27,6 +28,8 @@ public:
 
     // Blocks until the outputs have written every line queued so far.
     void wait_until_written();
+    // As above, giving up at `deadline`; false when it did.
+    bool wait_until_written(std::chrono::steady_clock::time_point deadline);
 
 private:
     const Filter m_filter;

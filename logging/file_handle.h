@@ -1,9 +1,9 @@
 // An open log file and writes to handles of the operating system, one
 // implementation file per platform.
 //
-// The file is created for writing (truncated when it exists) in a way that
-// lets other programs read it and lets the next rotation rename it while it
-// is still open.
+// The file is created for writing (truncated when it exists), readable by
+// the user only, in a way that lets the next rotation rename it while it is
+// still open.
 #pragma once
 
 #include <optional>

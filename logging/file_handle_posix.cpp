@@ -9,8 +9,9 @@
 namespace crv::logging {
 
 std::optional<FileHandle> FileHandle::create_truncated(const std::string& path) {
-    // POSIX lets any process read the file and rename it while it is open.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // POSIX lets the next rotation rename the file while it is open. Only the
+    // user may read it: requests and paths in it are the user's business.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return std::nullopt;
     }

@@ -7,6 +7,8 @@
 namespace crv::logging {
 namespace {
 
+constexpr std::string_view kVerbose = "verbose";
+
 std::string_view trim(std::string_view text) {
     const auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!text.empty() && is_space(text.front())) {
@@ -31,6 +33,10 @@ std::optional<LevelFilter> parse_level(std::string_view text) {
         if (equals_ignoring_case(text, kNames[i])) {
             return static_cast<LevelFilter>(i);
         }
+    }
+    // The settings page offers "verbose": it asks for everything there is.
+    if (equals_ignoring_case(text, kVerbose)) {
+        return LevelFilter::Trace;
     }
     // Digits count up in verbosity: 0 off, 1 error ... 5 trace.
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '5') {
@@ -160,10 +166,12 @@ LevelFilter Filter::most_verbose() const {
 bool trace_requested(std::string_view filter_text) {
     bool requested = false;
     for_each_item(filter_text, [&](std::string_view item) {
-        constexpr std::string_view kSuffix = "=trace";
-        requested = requested || equals_ignoring_case(item, "trace") ||
-                    (item.size() >= kSuffix.size() &&
-                     equals_ignoring_case(item.substr(item.size() - kSuffix.size()), kSuffix));
+        const auto ends_with = [&](std::string_view suffix) {
+            return item.size() >= suffix.size() &&
+                   equals_ignoring_case(item.substr(item.size() - suffix.size()), suffix);
+        };
+        requested = requested || equals_ignoring_case(item, "trace") || equals_ignoring_case(item, kVerbose) ||
+                    ends_with("=trace") || ends_with("=verbose");
     });
     return requested;
 }

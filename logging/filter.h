@@ -1,7 +1,8 @@
 // The filter directive language: which targets log at which levels.
 //
 // A filter text is a comma-separated list of directives. A level name
-// ("trace" ... "error", "off", any case) or a digit 0-5 sets the default level;
+// ("trace" ... "error", "off", any case; "verbose" means "trace") or a digit
+// 0-5 sets the default level;
 // "target=level" sets the level of every target that begins with `target`; a
 // bare word is a target with every level on. The directive with the longest
 // matching target wins; an event no directive matches is discarded.

@@ -5,6 +5,12 @@
 
 namespace crv::logging {
 
+namespace {
+// Set on writer threads: a line logged from inside a sink must not wait for
+// the thread it runs on.
+thread_local bool t_on_writer_thread = false;
+}  // namespace
+
 LineWriter::LineWriter(std::string thread_name, Sink sink, std::size_t capacity)
     : m_capacity(capacity),
       m_thread_name(std::move(thread_name)),
@@ -47,7 +53,17 @@ void LineWriter::wait_until_written() {
     m_written.wait(lock, [&] { return m_state.written >= target; });
 }
 
+bool LineWriter::wait_until_written(std::chrono::steady_clock::time_point deadline) {
+    if (t_on_writer_thread) {
+        return false;
+    }
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t target = m_state.accepted;
+    return m_written.wait_until(lock, deadline, [&] { return m_state.written >= target; });
+}
+
 void LineWriter::run() {
+    t_on_writer_thread = true;
     std::vector<std::string> batch;
     while (true) {
         {

@@ -5,6 +5,7 @@
 // all waiting lines at once and writes them in order through its sink.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
 
     // Blocks until every line queued before the call has been through the sink.
     void wait_until_written();
+
+    // As above, but gives up at `deadline`; false when it did, or when called
+    // on the writer thread itself, which could only wait for itself.
+    bool wait_until_written(std::chrono::steady_clock::time_point deadline);
 
 private:
     void run();

@@ -50,15 +50,19 @@ std::optional<LogFile> open_log_file(std::string path) {
 bool LogFile::write(std::string_view line) {
     if (m_bytes_written + line.size() > kLogRotationLimit) {
         // The open file is renamed to ".1" while still open; the old handle
-        // is closed only once its successor exists.
-        if (!rotate_log_files(m_path)) {
+        // is closed only once its successor exists. When the successor could
+        // not be created, the files were already moved: the next lines only
+        // try to create it, or each would push the older files along again.
+        if (!m_rotated && !rotate_log_files(m_path)) {
             return false;
         }
+        m_rotated = true;
         auto next = FileHandle::create_truncated(m_path);
         if (!next) {
             return false;
         }
         m_file = std::move(*next);
+        m_rotated = false;
         m_bytes_written = 0;
     }
     std::size_t written = 0;

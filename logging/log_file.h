@@ -25,7 +25,8 @@ class LogFile {
 public:
     // Writes one complete line. A line that would take the file past the
     // limit goes, whole, to a freshly rotated file; when that rotation fails
-    // the line is lost and the current file stays in use for the next line.
+    // the line is lost and the current file stays in use for the next line,
+    // which rotates no further if the files already moved.
     bool write(std::string_view line);
 
     std::uint64_t bytes_written() const { return m_bytes_written; }
@@ -38,6 +39,8 @@ private:
     FileHandle m_file;
     // Bytes written through `m_file` since it was created.
     std::uint64_t m_bytes_written = 0;
+    // The files were rotated for a successor that could not be created yet.
+    bool m_rotated = false;
 };
 
 // Rotates and creates a fresh, empty log file at `path`.

@@ -83,6 +83,11 @@ std::optional<std::string> current_log_file() {
     return g_state.log_file_path;
 }
 
+bool flush_logs(std::chrono::milliseconds limit) {
+    Dispatcher* dispatcher = installed_dispatcher();
+    return dispatcher == nullptr || dispatcher->wait_until_written(std::chrono::steady_clock::now() + limit);
+}
+
 bool enabled(std::string_view target, Level level) {
     const Dispatcher* dispatcher = installed_dispatcher();
     return dispatcher != nullptr && dispatcher->enabled(target, level);

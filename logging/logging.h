@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,13 @@ enum class Level : std::uint8_t { Trace = 0, Debug = 1, Info = 2, Warn = 3, Erro
 // Sets up the outputs and the filter. An empty log file path disables the log
 // file. A second call has no effect.
 void init_logging(std::string_view log_file_path, std::string_view filter_text);
+
+// Waits until both outputs have written every line logged before the call,
+// for at most `limit`: the exit paths call it so that their last lines are
+// not lost with the process. True when everything was written (or there is
+// nothing to wait for before set-up); false when the limit passed first or
+// when called on a writer thread.
+bool flush_logs(std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 // The log file path given to set-up, or nothing before set-up or when empty.
 std::optional<std::string> current_log_file();

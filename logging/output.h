@@ -27,6 +27,9 @@ public:
                std::string_view message);
 
     void wait_until_written() { m_writer.wait_until_written(); }
+    bool wait_until_written(std::chrono::steady_clock::time_point deadline) {
+        return m_writer.wait_until_written(deadline);
+    }
 
 private:
     const LineStyle m_style;

@@ -47,8 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         EnabledCase{"Main=error,Main=debug", "Main", Level::Debug, true},
         // No default level: unmatched targets are discarded.
         EnabledCase{"mpv=off", "Main", Level::Error, false},
-        EnabledCase{"verbose", "Main", Level::Error, false},
-        EnabledCase{"verbose", "verbose", Level::Trace, true},
+        // "verbose", as the settings page offers it, is the most detailed level.
+        EnabledCase{"verbose", "Main", Level::Trace, true}, EnabledCase{"Verbose", "mpv", Level::Trace, true},
+        EnabledCase{"warn,mpv=verbose", "mpv", Level::Trace, true},
+        EnabledCase{"warn,mpv=verbose", "Main", Level::Info, false},
         // Empty items and spaces around directives are harmless.
         EnabledCase{" warn , ,mpv=debug ", "mpv", Level::Debug, true},
         // Only empty items: no directive at all, so nothing is kept.
@@ -77,7 +79,7 @@ TEST(FilterTest, MostVerboseIsTheCheapFirstCheck) {
 
 TEST(FilterTest, ParseRejectsRatherThanFallingBack) {
     EXPECT_TRUE(Filter::parse("debug,mpv=trace").has_value());
-    EXPECT_FALSE(Filter::parse("debug,mpv=verbose").has_value());
+    EXPECT_FALSE(Filter::parse("debug,mpv=loud").has_value());
     EXPECT_FALSE(Filter::parse("a=b=c").has_value());
 }
 
@@ -86,6 +88,7 @@ TEST(TraceRequestedTest, LooksForTraceItems) {
         {"trace", true},      {"TRACE", true},       {" Trace ", true},     {"info,mpv=trace", true},
         {"mpv=TRACE", true},  {"info", false},       {"", false},           {"tracer", false},
         {"mpv=5", false},     {"debug,trace", true}, {"x=trace,y", true},   {"mytrace", false},
+        {"verbose", true},    {"mpv=Verbose", true}, {"myverbose", false},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(trace_requested(text), expected) << text;
@@ -96,7 +99,7 @@ TEST(LevelProbesTest, MpvRequestFollowsTheFilter) {
     const std::pair<const char*, const char*> cases[] = {
         {"debug,mpv=trace,CEF=off", "debug"}, {"warn", "warn"},  {"mpv=off", "no"},
         {"info", "info"},                     {"debug", "v"},    {"error", "error"},
-        {"off", "no"},                        {"mpv", "debug"},  {"verbose", "no"},
+        {"off", "no"},                        {"mpv", "debug"},  {"verbose", "debug"},
     };
     for (const auto& [filter, expected] : cases) {
         store_level_probes(probe_levels(Filter::from_text(filter)));

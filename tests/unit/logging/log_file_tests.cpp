@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,6 +125,57 @@ TEST_F(LogFileTest, AFailedRotationLosesTheLineAndKeepsTheOldFile) {
     EXPECT_EQ(read_file(path()), "next\n");
     EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit);
     EXPECT_EQ(read_file(path(".3")), "old");
+}
+
+// While no descriptor is left, renames still work but no file can be created.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowest_free = ::dup(0);
+        ::close(lowest_free);
+        rlimit tight = m_saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+TEST_F(LogFileTest, AFailedCreationAfterRotationDoesNotRotateAgainForEachLine) {
+    write_file(path(), "older run");  // becomes ".1" at the start
+    auto file = open_log_file(path());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(std::string(kLogRotationLimit - 1, 'a')));
+    {
+        const NoFreeDescriptors exhausted;
+        EXPECT_FALSE(file->write("lost 1\n"));
+        EXPECT_FALSE(file->write("lost 2\n"));
+        EXPECT_FALSE(file->write("lost 3\n"));
+    }
+    // One rotation: the full file is ".1", the older run ".2", nothing pushed
+    // further along.
+    EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit - 1);
+    EXPECT_EQ(read_file(path(".2")), "older run");
+    EXPECT_FALSE(fs::exists(path(".3")));
+
+    // Once a file can be created again, the next line goes to a fresh one.
+    EXPECT_TRUE(file->write("next\n"));
+    EXPECT_EQ(read_file(path()), "next\n");
+    EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit - 1);
+    EXPECT_EQ(read_file(path(".2")), "older run");
+}
+
+TEST_F(LogFileTest, OnlyTheUserMayReadTheLog) {
+    const mode_t saved_mask = ::umask(0);  // whatever the umask, the file is private
+    auto file = open_log_file(path());
+    ::umask(saved_mask);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(fs::status(path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace
