@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <iostream>
+
+#include "config/settings.h"
 
 namespace crv::app {
 
@@ -26,6 +29,30 @@ std::string layered(const std::optional<std::string>& flag, const std::string& s
         return *flag;
     }
     return setting.empty() ? fallback : setting;
+}
+
+// "--name" or a short "-x"; a negative number such as "-9222" is a value.
+bool names_an_option(const std::string& argument) {
+    return (argument.size() > 2 && argument.starts_with("--")) ||
+           (argument.size() == 2 && argument[0] == '-' && std::isalpha(static_cast<unsigned char>(argument[1])) != 0);
+}
+
+// The parser takes whatever follows an option as its value, even another
+// option: "--hwdec --version" would set the mode to "--version" and skip the
+// version. An option in a value's place means the value is missing.
+void reject_options_as_values(const CLI::App& app, const std::vector<std::string>& arguments) {
+    const auto takes_value = [](const CLI::Option* option) { return option->get_items_expected_min() > 0; };
+    const std::vector<const CLI::Option*> value_options = app.get_options(takes_value);
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (!arguments[i].starts_with('-') || !names_an_option(arguments[i + 1])) {
+            continue;
+        }
+        for (const CLI::Option* option : value_options) {
+            if (option->check_name(arguments[i])) {
+                throw CLI::ArgumentMismatch::TypedAtLeast(option->get_name(), 1, option->get_type_name());
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -68,6 +95,7 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
+        reject_options_as_values(app, arguments);
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
@@ -86,13 +114,8 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string validate_hwdec(const std::string& mode) {
-    constexpr std::array<const char*, 5> kModes = {"no", "auto", "nvdec", "vulkan", "d3d11va"};
-    for (const char* accepted : kModes) {
-        if (mode == accepted) {
-            return mode;
-        }
-    }
-    return "no";
+    const bool known = std::find(config::kHwdecModes.begin(), config::kHwdecModes.end(), mode) != config::kHwdecModes.end();
+    return known ? mode : "no";
 }
 
 std::string normalize_passthrough(const std::string& list) {

@@ -56,6 +56,19 @@ void start_logging(const ResolvedOptions& options) {
     }
 }
 
+// Told once logging runs: the settings are read before it starts.
+void report_unusable_settings(const config::UnusableFile& unusable) {
+    if (unusable.kept_as) {
+        CRV_WARN("Main", "{} could not be read; it was kept as {} and the settings start from their defaults",
+                 unusable.path, *unusable.kept_as);
+    } else {
+        CRV_WARN("Main",
+                 "{} could not be read nor moved aside; the settings start from their defaults and are not "
+                 "saved over it",
+                 unusable.path);
+    }
+}
+
 // True when another instance owns this configuration directory and was told
 // to come forward.
 bool hand_over_to_running_instance() {
@@ -72,9 +85,7 @@ bool hand_over_to_running_instance() {
     return false;
 }
 
-}  // namespace
-
-int start(int argc, char** argv) {
+int start_up(int argc, char** argv) {
     install_fatal_hook();
     platform_abi::install(platform_abi::native_platform_table());
     if (const platform_abi::MessagePumpDriver* pump = platform_abi::get().message_pump_driver()) {
@@ -101,9 +112,12 @@ int start(int argc, char** argv) {
         config::set_cache_dir_override(*options.cache_dir);
     }
     config::set_settings_path(config::settings_file());
-    config::load_settings();
+    const std::optional<config::UnusableFile> unusable_settings = config::load_settings();
     const ResolvedOptions resolved = resolve_options(options, layered_settings(config::settings_snapshot()));
     start_logging(resolved);
+    if (unusable_settings) {
+        report_unusable_settings(*unusable_settings);
+    }
 
     platform_abi::get().install_console_handler([] { request_quit(); });
     if (hand_over_to_running_instance()) {
@@ -128,6 +142,17 @@ int start(int argc, char** argv) {
     platform_abi::get().run_on_ui_thread([] { mpv::destroy_player(); });
     platform_abi::get().final_shutdown();
     return 0;
+}
+
+}  // namespace
+
+int start(int argc, char** argv) {
+    const int code = start_up(argc, argv);
+    // The writer threads die with the process: without this wait, the last
+    // lines of a quick exit ("Signaled existing instance, exiting") would
+    // often still be queued when it ends.
+    logging::flush_logs();
+    return code;
 }
 
 }  // namespace crv::app

@@ -24,4 +24,8 @@ enum class ExistingFile {
 // True when the target now holds exactly `bytes`.
 bool write_file_atomically(const std::string& path, std::string_view bytes, ExistingFile existing);
 
+// Renames `from` to `to` unless `to` exists already (refused in the same
+// atomic step); true when it moved. Serialized with the replacements above.
+bool move_file_without_replacing(const std::string& from, const std::string& to);
+
 }  // namespace crv

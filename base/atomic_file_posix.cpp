@@ -95,4 +95,13 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, Exis
     return ok;
 }
 
+bool move_file_without_replacing(const std::string& from, const std::string& to) {
+    std::lock_guard lock(g_file_write_mutex);
+    if (!move_without_replacing(from, to)) {
+        return false;
+    }
+    sync_directory(split_path(to).directory);
+    return true;
+}
+
 }  // namespace crv

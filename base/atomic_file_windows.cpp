@@ -104,4 +104,9 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, Exis
     return ok;
 }
 
+bool move_file_without_replacing(const std::string& from, const std::string& to) {
+    std::lock_guard lock(g_file_write_mutex);
+    return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 }  // namespace crv

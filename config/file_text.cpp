@@ -2,23 +2,35 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace crv::config {
 
-std::optional<std::string> read_file_text(const std::string& path) {
-    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+FileText read_file_text(const std::string& path, std::size_t max_bytes) {
+    namespace fs = std::filesystem;
+    const fs::path native(std::u8string(path.begin(), path.end()));
+    std::error_code error;
+    const fs::file_status status = fs::status(native, error);
+    if (status.type() == fs::file_type::not_found) {
+        return {FileText::State::Missing, {}};
+    }
+    if (error || status.type() != fs::file_type::regular) {
+        return {FileText::State::Unusable, {}};
+    }
     std::ifstream file(native, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+    // One byte more than allowed tells a file at the cap from a longer one,
+    // without trusting a size that may change while it is read.
+    std::string text(max_bytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file && !file.eof()) {
+        return {FileText::State::Unusable, {}};
     }
-    std::ostringstream content;
-    // Copying the buffer fails when nothing can be read: an empty file, a
-    // directory, or a read error.
-    if (!(content << file.rdbuf())) {
-        return std::nullopt;
+    const auto count = static_cast<std::size_t>(file.gcount());
+    if (count > max_bytes) {
+        return {FileText::State::Unusable, {}};
     }
-    return std::move(content).str();
+    text.resize(count);
+    return {FileText::State::Read, std::move(text)};
 }
 
 }  // namespace crv::config

@@ -1,13 +1,25 @@
 // Reading a whole small file (settings, instance identity) as text.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 
 namespace crv::config {
 
-// The file's bytes, or nothing when it is missing, not a regular file, empty
-// or cannot be read.
-std::optional<std::string> read_file_text(const std::string& path);
+// Far more than any file the program writes; a larger one is not ours to read.
+inline constexpr std::size_t kMaxConfigFileBytes = 1 << 20;
+
+struct FileText {
+    enum class State {
+        Read,      // `text` holds the whole file
+        Missing,   // nothing at the path
+        Unusable,  // something is there but cannot be read whole: not a
+                   // regular file, larger than the cap, or a read error
+    };
+    State state = State::Missing;
+    std::string text;
+};
+
+FileText read_file_text(const std::string& path, std::size_t max_bytes = kMaxConfigFileBytes);
 
 }  // namespace crv::config

@@ -7,6 +7,7 @@
 #include "base/atomic_file.h"
 #include "base/fatal.h"
 #include "base/random_bytes.h"
+#include "config/config_json.h"
 #include "config/file_text.h"
 
 namespace crv::config {
@@ -19,9 +20,8 @@ bool is_identity_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-std::optional<std::string> read_instance_id(const std::string& path) {
-    const auto text = read_file_text(path);
-    return text ? instance_id_from_json(*text) : std::nullopt;
+std::optional<std::string> read_instance_id(const FileText& file) {
+    return file.state == FileText::State::Read ? instance_id_from_json(file.text) : std::nullopt;
 }
 
 std::string generate_instance_id() {
@@ -48,7 +48,7 @@ std::string filter_instance_id(std::string_view raw) {
 }
 
 std::optional<std::string> instance_id_from_json(std::string_view text) {
-    const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json document = parse_config_json(text);
     if (!document.is_object()) {
         return std::nullopt;
     }
@@ -80,18 +80,24 @@ std::string format_uuid_v4(std::array<std::uint8_t, 16> bytes) {
     return text;
 }
 
-std::string load_or_create_instance_id(const std::string& path) {
-    if (auto stored = read_instance_id(path)) {
-        return *stored;
+InstanceIdLoad load_or_create_instance_id(const std::string& path) {
+    const FileText file = read_file_text(path);
+    if (auto stored = read_instance_id(file)) {
+        return {*stored, std::nullopt};
+    }
+    // A broken file makes way for a new one. If it cannot, it stays as it
+    // is and the identity lives for this process only.
+    std::optional<UnusableFile> unusable;
+    if (file.state != FileText::State::Missing) {
+        unusable = set_aside(path);
     }
     std::string generated = generate_instance_id();
     // Never replace an existing file: when two processes race, the first
-    // file wins and the loser adopts it. A broken file stays untouched too,
-    // so the identity lives for this process only until the file is fixed.
+    // file wins and the loser adopts it.
     if (write_file_atomically(path, instance_file_json(generated), ExistingFile::Keep)) {
-        return generated;
+        return {std::move(generated), std::move(unusable)};
     }
-    return read_instance_id(path).value_or(std::move(generated));
+    return {read_instance_id(read_file_text(path)).value_or(std::move(generated)), std::move(unusable)};
 }
 
 }  // namespace crv::config

@@ -9,9 +9,10 @@
 namespace crv::config {
 
 // The identity text: 1 to 64 characters of A-Z, a-z, 0-9, '-' and '_'.
-// Computed on the first call (reading, else creating "instance.json" in the
-// configuration directory) and cached for the life of the process; callers
-// on other threads wait for the first. Never fails on file trouble; stops the
+// Computed on the first call (creating the configuration directory, then
+// reading, else creating "instance.json" in it) and cached for the life of
+// the process; callers on other threads wait for the first. Never fails on
+// file trouble (a broken file is moved aside and reported); stops the
 // process when the system has no random source.
 std::string instance_identity();
 

@@ -1,5 +1,7 @@
 #include "config/page_update.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "config/utf8_cut.h"
@@ -13,12 +15,25 @@ bool is_ascii_whitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Texts stored as given: they are validated where they are used (start-up).
-constexpr std::pair<std::string_view, std::string Settings::*> kTextKeys[] = {
-    {"hwdec", &Settings::hwdec},
-    {"logLevel", &Settings::log_level},
-    {"audioChannels", &Settings::audio_channels},
-    {"audioPassthrough", &Settings::audio_passthrough},
+bool is_one_of(std::string_view value, std::span<const std::string_view> choices) {
+    return std::find(choices.begin(), choices.end(), value) != choices.end();
+}
+
+// The choices of the settings page's lists besides the empty text, which
+// always means "the default".
+constexpr std::string_view kLogLevels[] = {"verbose", "trace", "debug", "info", "warn", "error"};
+constexpr std::string_view kChannelLayouts[] = {"stereo", "5.1", "7.1"};
+constexpr std::string_view kPassthroughCodecs[] = {"ac3", "eac3", "dts", "dts-hd", "truehd"};
+
+struct ChoiceKey {
+    std::string_view key;
+    std::string Settings::*member;
+    std::span<const std::string_view> choices;
+};
+constexpr ChoiceKey kChoiceKeys[] = {
+    {"hwdec", &Settings::hwdec, kHwdecModes},
+    {"logLevel", &Settings::log_level, kLogLevels},
+    {"audioChannels", &Settings::audio_channels, kChannelLayouts},
 };
 
 // Flags the page sends as "true" or "false".
@@ -28,14 +43,56 @@ constexpr std::pair<std::string_view, bool Settings::*> kFlagKeys[] = {
     {"forceTranscoding", &Settings::force_transcoding},
 };
 
-template <typename Member, std::size_t N>
-Member find_member(const std::pair<std::string_view, Member> (&table)[N], std::string_view key) {
-    for (const auto& [name, member] : table) {
-        if (name == key) {
-            return member;
+// The page's name field holds at most 64 characters, which UTF-8 spells in
+// at most four bytes each.
+constexpr std::size_t kMaxDeviceNameInputBytes = 4 * kDeviceNameMaxBytes;
+
+std::string_view trim_spaces(std::string_view text) {
+    while (!text.empty() && is_ascii_whitespace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_ascii_whitespace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// "ac3, dts-hd" as "ac3,dts-hd"; nothing when an item is not a codec the
+// audio output can pass through.
+std::optional<std::string> passthrough_list(std::string_view text) {
+    std::string list;
+    if (trim_spaces(text).empty()) {
+        return list;
+    }
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = trim_spaces(text.substr(0, comma));
+        if (!is_one_of(item, kPassthroughCodecs)) {
+            return std::nullopt;
+        }
+        list += list.empty() ? "" : ",";
+        list += item;
+        if (comma == std::string_view::npos) {
+            return list;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// Control characters (C0 other than the whitespace the name's spaces are
+// made of, DEL, and C1) would reach the server and every page that shows it.
+bool acceptable_device_name(std::string_view text) {
+    if (text.size() > kMaxDeviceNameInputBytes) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if ((byte < 0x20 && !is_ascii_whitespace(text[i])) || byte == 0x7F || c1) {
+            return false;
         }
     }
-    return nullptr;
+    return true;
 }
 
 }  // namespace
@@ -63,22 +120,50 @@ std::string normalize_device_name(std::string_view text) {
 PageUpdate apply_page_value(Settings& record, std::string_view key, const std::optional<std::string>& value) {
     // Clearing the decoration choice is the one meaningful null.
     if (key == "windowDecorations") {
-        record.window_decorations =
-            value ? decorations_from_name(*value).value_or(WindowDecorations::NotSet) : WindowDecorations::NotSet;
+        if (!value) {
+            record.window_decorations = WindowDecorations::NotSet;
+            return PageUpdate::Applied;
+        }
+        const std::optional<WindowDecorations> mode = decorations_from_name(*value);
+        if (!mode) {
+            return PageUpdate::Refused;
+        }
+        record.window_decorations = *mode;
         return PageUpdate::Applied;
     }
     if (!value) {
         return PageUpdate::NullValue;
     }
-    if (auto text = find_member(kTextKeys, key)) {
-        record.*text = *value;
-        return PageUpdate::Applied;
+    for (const ChoiceKey& choice : kChoiceKeys) {
+        if (choice.key == key) {
+            if (!value->empty() && !is_one_of(*value, choice.choices)) {
+                return PageUpdate::Refused;
+            }
+            record.*choice.member = *value;
+            return PageUpdate::Applied;
+        }
     }
-    if (auto flag = find_member(kFlagKeys, key)) {
-        record.*flag = *value == "true";
+    for (const auto& [name, flag] : kFlagKeys) {
+        if (name == key) {
+            if (*value != "true" && *value != "false") {
+                return PageUpdate::Refused;
+            }
+            record.*flag = *value == "true";
+            return PageUpdate::Applied;
+        }
+    }
+    if (key == "audioPassthrough") {
+        std::optional<std::string> list = passthrough_list(*value);
+        if (!list) {
+            return PageUpdate::Refused;
+        }
+        record.audio_passthrough = std::move(*list);
         return PageUpdate::Applied;
     }
     if (key == "deviceName") {
+        if (!acceptable_device_name(*value)) {
+            return PageUpdate::Refused;
+        }
         record.device_name = normalize_device_name(*value);
         return PageUpdate::Applied;
     }

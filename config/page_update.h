@@ -1,5 +1,7 @@
 // One settings value changed by the page's settings UI. The page sends every
 // value as text ("true"/"false" for booleans, String() for the rest) or null.
+// Each key takes only what the settings page itself offers for it: a page
+// that sends anything else is not that page, and its value is not kept.
 // Pure functions; the process-wide record logs and saves around them.
 #pragma once
 
@@ -13,8 +15,9 @@ namespace crv::config {
 
 enum class PageUpdate {
     Applied,     // the record holds the new value
-    UnknownKey,  // nothing changed; the caller warns and still saves
-    NullValue,   // nothing changed; the caller warns and does not save
+    UnknownKey,  // nothing changed
+    NullValue,   // nothing changed
+    Refused,     // a value the key does not take; nothing changed
 };
 
 PageUpdate apply_page_value(Settings& record, std::string_view key, const std::optional<std::string>& value);

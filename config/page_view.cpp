@@ -36,7 +36,10 @@ std::string page_view_json(const Settings& record, std::string_view default_devi
         view["deviceName"] = record.device_name;
     }
     view["deviceNameDefault"] = default_device_name;
-    view["hwdecOptions"] = {"auto", "no", "d3d11va", "nvdec", "vulkan"};
+    Json& modes = view["hwdecOptions"] = Json::array();
+    for (const std::string_view mode : kHwdecModes) {
+        modes.push_back(std::string(mode));
+    }
     return view.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -57,6 +57,8 @@ std::string config_dir() {
     return default_config_dir();
 }
 
+void create_config_dir() { create_directories_ignoring_errors(config_dir()); }
+
 std::string settings_file() {
     return user_dirs::join_path(config_dir(), "settings.json");
 }

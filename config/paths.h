@@ -20,6 +20,10 @@ void set_cache_dir_override(std::string directory);
 // The configuration directory: the override, else the per-user one. Not created.
 std::string config_dir();
 
+// Creates the configuration directory with its parents (a failure is
+// ignored: writing its files then fails on its own).
+void create_config_dir();
+
 // "settings.json" and "instance.json" in the configuration directory.
 std::string settings_file();
 std::string instance_file();

@@ -17,6 +17,8 @@ namespace {
 struct SettingsRecord {
     Settings values;
     std::optional<std::string> path;  // set once by start-up
+    // A broken file that could not be moved aside is never written over.
+    bool keep_file = false;
 };
 
 // Lock order: the record's lock and the save pipeline's lock are never held
@@ -30,9 +32,10 @@ SettingsRecord& record() {
     return *instance;
 }
 
+// An empty path is never written.
 SettingsSnapshot snapshot_with_path() {
     std::lock_guard lock(g_record_mutex);
-    return {record().values, record().path.value_or(std::string())};
+    return {record().values, record().keep_file ? std::string() : record().path.value_or(std::string())};
 }
 
 // Write failures are dropped: the record in memory is unaffected and the
@@ -57,12 +60,15 @@ void set_settings_path(std::string path) {
     }
 }
 
-void load_settings() {
+std::optional<UnusableFile> load_settings() {
     // Held for the whole read: nothing else may see a half-loaded record.
     std::lock_guard lock(g_record_mutex);
-    if (record().path) {
-        read_settings_file(*record().path, record().values);
+    if (!record().path || load_settings_file(*record().path, record().values) != FileLoad::Unusable) {
+        return std::nullopt;
     }
+    UnusableFile unusable = set_aside(*record().path);
+    record().keep_file = !unusable.kept_as;
+    return unusable;
 }
 
 Settings settings_snapshot() {
@@ -91,13 +97,17 @@ void set_page_value(std::string_view section, std::string_view key, std::optiona
         std::lock_guard lock(g_record_mutex);
         outcome = apply_page_value(record().values, key, value);
     }
+    // The value itself is never logged: it came from a page and may be anything.
     switch (outcome) {
         case PageUpdate::NullValue:
             CRV_WARN("CEF", "Null value for setting key: {}.{}", section, key);
             return;
         case PageUpdate::UnknownKey:
             CRV_WARN("CEF", "Unknown setting key: {}.{}", section, key);
-            break;
+            return;
+        case PageUpdate::Refused:
+            CRV_WARN("CEF", "Refused value for setting key: {}.{}", section, key);
+            return;
         case PageUpdate::Applied:
             break;
     }

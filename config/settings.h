@@ -7,17 +7,21 @@
 // Saves run on a background thread, newest state first; the teardown stops
 // that thread and writes the final state itself. Reading or writing the file
 // never stops the program: a missing or broken file gives defaults, a failed
-// write is dropped and the next save tries again.
+// write is dropped and the next save tries again. A broken file is moved
+// aside rather than written over.
 //
 // Every function is thread-safe. The record's lock is held only to copy or
 // swap values, never while the disk is touched.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "config/unusable_file.h"
 
 namespace crv::config {
 
@@ -46,6 +50,10 @@ struct WindowGeometry {
 // Device names are limited so that the server and the page can show them.
 inline constexpr std::size_t kDeviceNameMaxBytes = 64;
 
+// The hardware decoding modes the player is given and the settings page
+// offers, in the page's order.
+inline constexpr std::array<std::string_view, 5> kHwdecModes = {"auto", "no", "d3d11va", "nvdec", "vulkan"};
+
 struct Settings {
     std::string server_url;
     std::string hwdec;              // empty means "no"
@@ -69,8 +77,10 @@ void set_settings_path(std::string path);
 
 // Reads the recorded file into the record. Never fails: a missing,
 // unreadable or invalid file leaves the values as they are, and each member
-// of the wrong type is skipped on its own.
-void load_settings();
+// of the wrong type is skipped on its own. A file that is there but cannot
+// be used is moved aside, and returned for start-up to report; when it
+// cannot be moved, nothing is saved for the rest of the run.
+std::optional<UnusableFile> load_settings();
 
 // A copy of the whole record.
 Settings settings_snapshot();
@@ -88,8 +98,9 @@ void set_window_geometry(const WindowGeometry& geometry);
 void set_server_url(std::string url);
 
 // One value changed by the page's settings UI, by key; `value` is empty when
-// the page sent null. Unknown keys and null values are logged; every call
-// except a null one requests a save.
+// the page sent null. Each key takes only the values the settings page
+// offers (or its form of text); anything else, an unknown key or a null
+// value is logged and changes nothing. Every change requests a save.
 void set_page_value(std::string_view section, std::string_view key, std::optional<std::string> value);
 
 // Hands a copy of the record to the save thread, replacing a copy that is

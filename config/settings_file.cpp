@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/atomic_file.h"
+#include "config/config_json.h"
 #include "config/file_text.h"
 #include "config/settings_json.h"
 #include "config/utf8_cut.h"
@@ -79,8 +80,7 @@ void take_decorations(const Json& object, const char* key, WindowDecorations& in
 }  // namespace
 
 bool read_settings_json(std::string_view text, Settings& record) {
-    // Strict parsing: one value, then only JSON whitespace.
-    const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json document = parse_config_json(text);
     if (!document.is_object()) {
         return false;
     }
@@ -109,9 +109,17 @@ bool read_settings_json(std::string_view text, Settings& record) {
     return true;
 }
 
+FileLoad load_settings_file(const std::string& path, Settings& record) {
+    const FileText file = read_file_text(path);
+    if (file.state == FileText::State::Missing) {
+        return FileLoad::Missing;
+    }
+    const bool loaded = file.state == FileText::State::Read && read_settings_json(file.text, record);
+    return loaded ? FileLoad::Loaded : FileLoad::Unusable;
+}
+
 bool read_settings_file(const std::string& path, Settings& record) {
-    const auto text = read_file_text(path);
-    return text && read_settings_json(*text, record);
+    return load_settings_file(path, record) == FileLoad::Loaded;
 }
 
 std::string settings_file_json(const Settings& record) {

@@ -11,13 +11,22 @@
 namespace crv::config {
 
 // Applies a "settings.json" text to `record`. The text must be one JSON
-// object followed by nothing but whitespace, else false is returned and the
-// record is left alone. Known members of the right type replace their value;
+// object followed by nothing but whitespace and nested no deeper than a
+// configuration file is, else false is returned and the record is left alone. Known members of the right type replace their value;
 // other members are skipped one by one.
 bool read_settings_json(std::string_view text, Settings& record);
 
-// Reads the file at `path` into `record` as above; false when the file is
-// missing, unreadable or not a JSON object.
+enum class FileLoad {
+    Loaded,    // the record holds the file's values
+    Missing,   // no file: the record is unchanged
+    Unusable,  // a file that is unreadable, too large or not a JSON object:
+               // the record is unchanged
+};
+
+// Reads the file at `path` into `record` as above.
+FileLoad load_settings_file(const std::string& path, Settings& record);
+
+// The same for readers that only need to know whether it worked.
 bool read_settings_file(const std::string& path, Settings& record);
 
 // The "settings.json" text: two-space indentation, a trailing line feed, and

@@ -48,6 +48,11 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {"--remote-debug-port", "2147483648"},
         {"--remote-debug-port", "-2147483649"},
         {"stray"},
+        // An option where a value belongs means the value is missing.
+        {"--hwdec", "--version"},
+        {"--log-level", "--log-file", "x"},
+        {"--log-file", "-v"},
+        {"--audio-channels", "--audio-exclusive", "--config-dir", "/c"},
     };
     for (const auto& arguments : cases) {
         testing::internal::CaptureStderr();

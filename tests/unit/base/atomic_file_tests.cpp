@@ -37,6 +37,18 @@ TEST(AtomicFile, KeepCreatesOnceAndNeverReplaces) {
     EXPECT_EQ(dir.entries(), Entries{"id.json"});
 }
 
+TEST(AtomicFile, MovingAsideNeverReplacesAnExistingFile) {
+    TempDir dir;
+    dir.write("a", "first");
+    dir.write("taken", "other");
+    EXPECT_FALSE(move_file_without_replacing(dir.file("a"), dir.file("taken")));
+    EXPECT_EQ(dir.read("taken"), "other");
+    EXPECT_TRUE(move_file_without_replacing(dir.file("a"), dir.file("b")));
+    EXPECT_EQ(dir.read("b"), "first");
+    EXPECT_EQ(dir.entries(), (Entries{"b", "taken"}));
+    EXPECT_FALSE(move_file_without_replacing(dir.file("a"), dir.file("c")));
+}
+
 TEST(AtomicFile, PathWithoutDirectoryUsesTheCurrentDirectory) {
     TempDir dir;
     const auto previous = std::filesystem::current_path();

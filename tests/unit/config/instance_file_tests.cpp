@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/file_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace crv::config {
@@ -60,45 +61,51 @@ TEST(FormatUuidV4, SetsVersionAndVariantBits) {
 TEST(LoadOrCreateInstanceId, CreatesTheFileOnceAndReadsItBack) {
     TempDir dir;
     const std::string path = dir.file("instance.json");
-    const std::string first = load_or_create_instance_id(path);
-    EXPECT_TRUE(looks_like_uuid_v4(first)) << first;
-    EXPECT_EQ(dir.read("instance.json"), instance_file_json(first));
-    EXPECT_EQ(load_or_create_instance_id(path), first);
+    const InstanceIdLoad first = load_or_create_instance_id(path);
+    EXPECT_TRUE(looks_like_uuid_v4(first.identity)) << first.identity;
+    EXPECT_FALSE(first.unusable);
+    EXPECT_EQ(dir.read("instance.json"), instance_file_json(first.identity));
+    EXPECT_EQ(load_or_create_instance_id(path).identity, first.identity);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"instance.json"});
 }
 
 TEST(LoadOrCreateInstanceId, UsesTheStoredIdentityFiltered) {
     TempDir dir;
     dir.write("instance.json", R"({"instanceId": "abc/def"})");
-    EXPECT_EQ(load_or_create_instance_id(dir.file("instance.json")), "abcdef");
+    EXPECT_EQ(load_or_create_instance_id(dir.file("instance.json")).identity, "abcdef");
 }
 
-// A broken file is never replaced: each start gets a new identity for
-// itself and the file stays as the user left it.
-TEST(LoadOrCreateInstanceId, BrokenFilesAreLeftAloneAndTheIdentityLivesForTheProcessOnly) {
-    const char* contents[] = {R"({"instanceId": "  !? .,"})", R"({"instanceId": 42})", "not json", "[]"};
-    for (const char* content : contents) {
-        SCOPED_TRACE(content);
+// A file without an identity is kept aside for the user and a new identity
+// takes its place, so that the next start finds the same one.
+TEST(LoadOrCreateInstanceId, BrokenFilesAreKeptAsideAndANewIdentityIsStored) {
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string contents[] = {R"({"instanceId": "  !? .,"})", R"({"instanceId": 42})", "not json", "[]", "",
+                                    deep, std::string(kMaxConfigFileBytes + 1, ' ')};
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content.substr(0, 40));
         TempDir dir;
         dir.write("instance.json", content);
-        const std::string first = load_or_create_instance_id(dir.file("instance.json"));
-        const std::string second = load_or_create_instance_id(dir.file("instance.json"));
-        EXPECT_TRUE(looks_like_uuid_v4(first)) << first;
-        EXPECT_NE(first, second);
-        EXPECT_EQ(dir.read("instance.json"), content);
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{"instance.json"});
+        const InstanceIdLoad first = load_or_create_instance_id(dir.file("instance.json"));
+        EXPECT_TRUE(looks_like_uuid_v4(first.identity)) << first.identity;
+        ASSERT_TRUE(first.unusable && first.unusable->kept_as);
+        EXPECT_EQ(first.unusable->path, dir.file("instance.json"));
+        EXPECT_EQ(dir.read(std::filesystem::path(*first.unusable->kept_as).filename().string()), content);
+        EXPECT_EQ(dir.read("instance.json"), instance_file_json(first.identity));
+
+        const InstanceIdLoad second = load_or_create_instance_id(dir.file("instance.json"));
+        EXPECT_EQ(second.identity, first.identity);
+        EXPECT_FALSE(second.unusable);
+        EXPECT_EQ(dir.entries().size(), 2U);
     }
 }
 
 TEST(LoadOrCreateInstanceId, UnwritablePlacesGiveAnUnsavedIdentity) {
     TempDir dir;
-    std::filesystem::create_directory(dir.file("instance.json"));  // the target is a directory
-    EXPECT_TRUE(looks_like_uuid_v4(load_or_create_instance_id(dir.file("instance.json"))));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file("instance.json")));
-
-    // First start: the configuration directory does not exist yet and is not
-    // created here.
-    EXPECT_TRUE(looks_like_uuid_v4(load_or_create_instance_id(dir.file("config/instance.json"))));
+    // The configuration directory does not exist (it is created by the
+    // process-wide identity, not here).
+    const InstanceIdLoad unsaved = load_or_create_instance_id(dir.file("config/instance.json"));
+    EXPECT_TRUE(looks_like_uuid_v4(unsaved.identity));
+    EXPECT_FALSE(unsaved.unusable);
     EXPECT_FALSE(std::filesystem::exists(dir.file("config")));
 }
 
@@ -109,7 +116,7 @@ TEST(LoadOrCreateInstanceId, ConcurrentFirstCallsAgreeOnOneIdentity) {
     std::vector<std::string> results(8);
     std::vector<std::thread> threads;
     for (auto& result : results) {
-        threads.emplace_back([&result, &path] { result = load_or_create_instance_id(path); });
+        threads.emplace_back([&result, &path] { result = load_or_create_instance_id(path).identity; });
     }
     for (auto& thread : threads) {
         thread.join();

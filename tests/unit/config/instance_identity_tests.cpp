@@ -17,10 +17,10 @@ using testing::TempDir;
 
 // The identity is worked out once per process; concurrent first callers wait
 // for it and all get the same text, which is stored in the configuration
-// directory.
+// directory, created for it on a first start.
 TEST(InstanceIdentity, ComputedOnceAndSharedByAllCallers) {
     TempDir dir;
-    set_config_dir_override(dir.path());
+    set_config_dir_override(dir.file("first-start/velinor-desktop"));
     std::vector<std::string> results(4);
     std::vector<std::thread> threads;
     for (auto& result : results) {
@@ -31,10 +31,10 @@ TEST(InstanceIdentity, ComputedOnceAndSharedByAllCallers) {
     }
     EXPECT_EQ(std::set<std::string>(results.begin(), results.end()).size(), 1U);
     EXPECT_EQ(results.front().size(), 32U);
-    EXPECT_EQ(dir.read("instance.json"), instance_file_json(results.front()));
+    EXPECT_EQ(dir.read("first-start/velinor-desktop/instance.json"), instance_file_json(results.front()));
 
     // Later calls do not look at the file again.
-    dir.write("instance.json", R"({"instanceId": "changed"})");
+    dir.write("first-start/velinor-desktop/instance.json", R"({"instanceId": "changed"})");
     EXPECT_EQ(instance_identity(), results.front());
 }
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "config/config_json.h"
+#include "config/file_text.h"
 #include "config/settings_json.h"
 #include "tests/support/temp_dir.h"
 
@@ -223,6 +225,34 @@ TEST(SettingsFile, ReadsFilesAndSurvivesBadOnes) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(read_settings_file(dir.file(name), record));
         EXPECT_EQ(record.server_url, "http://a");
+    }
+}
+
+// Only a file that is not there may be written over freely; anything that is
+// there but cannot be read whole is reported as unusable, and the record is
+// left as it was.
+TEST(SettingsFile, TellsAMissingFileFromAnUnusableOne) {
+    TempDir dir;
+    const auto nested = [](int depth) {
+        return R"({"serverUrl": "http://deep", "x": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    dir.write("good.json", nested(kMaxConfigJsonDepth - 1));
+    dir.write("junk.json", R"({"serverUrl": "http://b",})");
+    dir.write("empty.json", "");
+    dir.write("deep.json", nested(kMaxConfigJsonDepth));
+    dir.write("deeper.json", std::string(1'000'000, '['));
+    dir.write("large.json", "{}" + std::string(kMaxConfigFileBytes - 1, ' '));
+    std::filesystem::create_directory(dir.file("dir.json"));
+
+    Settings record;
+    EXPECT_EQ(load_settings_file(dir.file("missing.json"), record), FileLoad::Missing);
+    EXPECT_EQ(load_settings_file(dir.file("good.json"), record), FileLoad::Loaded);
+    EXPECT_EQ(record.server_url, "http://deep");
+    record.server_url = "kept";
+    for (const char* name : {"junk.json", "empty.json", "deep.json", "deeper.json", "large.json", "dir.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(load_settings_file(dir.file(name), record), FileLoad::Unusable);
+        EXPECT_EQ(record.server_url, "kept");
     }
 }
 

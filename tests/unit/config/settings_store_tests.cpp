@@ -42,7 +42,7 @@ TEST(SettingsStore, FromLoadToTheFinalWrite) {
     set_settings_path(dir.file("settings.json"));
     set_settings_path(dir.file("ignored.json"));
     EXPECT_EQ(settings_snapshot(), Settings{});
-    load_settings();
+    EXPECT_FALSE(load_settings());
     EXPECT_EQ(read_setting(&Settings::server_url), "http://old");
     EXPECT_EQ(read_setting(&Settings::hwdec), "auto");
     EXPECT_EQ(read_setting(&Settings::window_decorations), WindowDecorations::Csd);
@@ -53,20 +53,27 @@ TEST(SettingsStore, FromLoadToTheFinalWrite) {
     EXPECT_EQ(read_setting(&Settings::device_name), "Den");
     EXPECT_TRUE(eventually([&] { return contains(dir.read("settings.json"), R"("deviceName": "Den")"); }));
 
-    // An unknown key warns and still saves the record as it stands.
     set_server_url("http://new");
-    set_page_value("main", "userWebClient", "x");
+    save_settings();
     EXPECT_TRUE(eventually([&] { return contains(dir.read("settings.json"), "http://new"); }));
-    EXPECT_TRUE(eventually([&] { return contains(dir.read("test.log"), "Unknown setting key: main.userWebClient"); }));
 
     EXPECT_EQ(settings_page_view(), page_view_json(settings_snapshot(), default_device_name()));
 
-    // A null value warns and does not save: stopping writes whatever is
+    // A null value, an unknown key and a value the key does not take warn
+    // (never naming the value) and do not save: stopping writes whatever is
     // pending, and the unsaved URL must not be in the file afterwards.
     set_server_url("http://unsaved");
     set_page_value("main", "hwdec", std::nullopt);
+    set_page_value("main", "userWebClient", "x");
+    set_page_value("audio", "audioChannels", "secret-looking");
     EXPECT_EQ(read_setting(&Settings::hwdec), "auto");
+    EXPECT_EQ(read_setting(&Settings::audio_channels), "");
     EXPECT_TRUE(eventually([&] { return contains(dir.read("test.log"), "Null value for setting key: main.hwdec"); }));
+    EXPECT_TRUE(eventually([&] { return contains(dir.read("test.log"), "Unknown setting key: main.userWebClient"); }));
+    EXPECT_TRUE(eventually([&] {
+        return contains(dir.read("test.log"), "Refused value for setting key: audio.audioChannels");
+    }));
+    EXPECT_FALSE(contains(dir.read("test.log"), "secret-looking"));
     stop_saving();
     EXPECT_FALSE(contains(dir.read("settings.json"), "http://unsaved"));
 
