@@ -20,7 +20,18 @@ namespace {
 constexpr std::string_view kTarget = "mpv";
 constexpr const char* kAppId = "io.velinor.desktop";
 
-enum class OptionKind : std::uint8_t { String, ExclusiveFlag };
+// What libavformat may open for a stream: http(s) with what it runs on
+// (TLS, TCP, a proxy), decryption of HLS segments and inline data.
+constexpr const char* kStreamProtocols = "protocol_whitelist=[http,https,tls,tcp,crypto,httpproxy,data]";
+
+enum class OptionKind : std::uint8_t {
+    String,
+    ExclusiveFlag,
+    // A value the user chose (settings, command line): one that libmpv
+    // rejects is left out, so a saved value can never keep the program from
+    // starting.
+    UserString,
+};
 
 struct OptionRow {
     const char* name;
@@ -36,7 +47,7 @@ std::optional<std::string> when(bool condition, std::string value) {
 
 // Turns libmpv into a bare, silent video surface: no on-screen controller,
 // key bindings, cursor handling or window management of its own.
-const std::array<OptionRow, 19> kDefaultOptions{{
+const std::array<OptionRow, 22> kDefaultOptions{{
     {"osd-level", [](const BootParams&) { return when(true, "0"); }},
     {"osc", [](const BootParams&) { return when(true, "no"); }},
     {"display-tags", [](const BootParams&) { return when(true, ""); }},
@@ -62,37 +73,56 @@ const std::array<OptionRow, 19> kDefaultOptions{{
     {"wayland-app-id", [](const BootParams&) { return when(true, kAppId); }},
     {"force-window", [](const BootParams&) { return when(true, "yes"); }},
     {"idle", [](const BootParams&) { return when(true, "yes"); }},
+    // Behind the program's own http(s)-only rule for the URLs it loads, and
+    // whatever a libmpv build does by itself: what a network stream opens in
+    // turn (HLS segments and keys, entries of a playlist it turns out to be)
+    // stays on http(s) too.
+    {"load-unsafe-playlists", [](const BootParams&) { return when(true, "no"); }},
+    {"stream-lavf-o", [](const BootParams&) { return when(true, kStreamProtocols); }},
+    {"demuxer-lavf-o", [](const BootParams&) { return when(true, kStreamProtocols); }},
 }};
 
 const std::array<OptionRow, 10> kBootOptions{{
     {"config", [](const BootParams&) { return when(true, "yes"); }},
     {"ytdl", [](const BootParams&) { return when(true, "no"); }},
     {"user-agent", [](const BootParams& p) { return when(true, p.user_agent); }},
-    {"hwdec", [](const BootParams& p) { return when(true, p.hwdec); }},
-    {"geometry", [](const BootParams& p) { return p.geometry; }},
+    {"hwdec", [](const BootParams& p) { return when(true, p.hwdec); }, OptionKind::UserString},
+    {"geometry", [](const BootParams& p) { return p.geometry; }, OptionKind::UserString},
     {"force-window-position",
      [](const BootParams& p) { return when(p.geometry.has_value() && p.has_position, "yes"); }},
     {"window-maximized", [](const BootParams& p) { return when(p.start_maximized, "yes"); }},
     {"audio-spdif",
-     [](const BootParams& p) { return when(!p.audio_passthrough.empty(), p.audio_passthrough); }},
+     [](const BootParams& p) { return when(!p.audio_passthrough.empty(), p.audio_passthrough); },
+     OptionKind::UserString},
     {"audio-exclusive", [](const BootParams& p) { return when(p.audio_exclusive, "yes"); },
      OptionKind::ExclusiveFlag},
     {"audio-channels",
-     [](const BootParams& p) { return when(!p.audio_channels.empty(), p.audio_channels); }},
+     [](const BootParams& p) { return when(!p.audio_channels.empty(), p.audio_channels); },
+     OptionKind::UserString},
 }};
 
-// Applies the rows in order and stops at the first failure.
+// Applies the rows in order and stops at the first failure of an option of
+// the program's own.
 int apply_options(mpv_handle* handle, std::span<const OptionRow> rows, const BootParams& params) {
     for (const OptionRow& row : rows) {
         const std::optional<std::string> value = row.value(params);
         if (!value) {
             continue;
         }
-        const int result = row.kind == OptionKind::ExclusiveFlag
-                               ? set_option_flag(handle)
-                               : set_option_string(handle, row.name, *value);
-        if (result < 0) {
-            return result;
+        switch (row.kind) {
+        case OptionKind::String:
+            if (const int result = set_option_string(handle, row.name, *value); result < 0) {
+                return result;
+            }
+            break;
+        case OptionKind::ExclusiveFlag:
+            if (const int result = set_option_flag(handle); result < 0) {
+                return result;
+            }
+            break;
+        case OptionKind::UserString:
+            set_user_option_string(handle, row.name, *value);
+            break;
         }
     }
     return 0;

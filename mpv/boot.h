@@ -27,8 +27,10 @@ struct BootParams {
 
 // Creates the player with the program's option set, initializes it, asks for
 // log messages at the level the "mpv" log target keeps, and stores it in the
-// player slot. Returns 0 or the libmpv error code; on failure the cause is
-// logged, the partly built handle is destroyed and the slot is left alone.
+// player slot. A value the user chose (hardware decoding, geometry, audio
+// passthrough and channels) that libmpv rejects is left out with a warning.
+// Returns 0 or the libmpv error code; on failure the cause is logged, the
+// partly built handle is destroyed and the slot is left alone.
 int boot_player(const BootParams& params);
 
 }  // namespace crv::mpv

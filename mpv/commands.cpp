@@ -3,6 +3,7 @@
 #include <mpv/client.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "base/fatal.h"
@@ -11,6 +12,7 @@
 #include "mpv/hooks.h"
 #include "mpv/metadata.h"
 #include "mpv/player_slot.h"
+#include "mpv/stream_url.h"
 #include "mpv/text.h"
 
 namespace crv::mpv {
@@ -102,7 +104,9 @@ void player_set_subtitle(std::int32_t track) {
 
 void player_add_subtitle(std::string_view url) {
     CRV_INFO("CEF", "playerAddSubtitle: {}", url);
-    command_async({"sub-add", url, "select"});
+    if (const std::optional<std::string> stream = checked_stream_url("playerAddSubtitle url", url)) {
+        command_async({"sub-add", *stream, "select"});
+    }
 }
 
 void player_set_audio(std::int32_t track) {
@@ -111,7 +115,9 @@ void player_set_audio(std::int32_t track) {
 
 void player_add_audio(std::string_view url) {
     CRV_INFO("CEF", "playerAddAudio: {}", url);
-    command_async({"audio-add", url, "select"});
+    if (const std::optional<std::string> stream = checked_stream_url("playerAddAudio url", url)) {
+        command_async({"audio-add", *stream, "select"});
+    }
 }
 
 void player_set_subtitle_delay(double seconds) {

@@ -27,6 +27,8 @@ void player_set_volume(std::int32_t volume);
 void player_set_muted(bool muted);
 void player_set_speed(std::int32_t rate_times_1000);
 void player_set_subtitle(std::int32_t track);
+// Only an http(s) stream URL is handed to libmpv; anything else is refused
+// with a warning.
 void player_add_subtitle(std::string_view url);
 void player_set_audio(std::int32_t track);
 void player_add_audio(std::string_view url);

@@ -1,5 +1,7 @@
 #include "mpv/load.h"
 
+#include <mpv/client.h>
+
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -8,8 +10,10 @@
 #include "mpv/commands.h"
 #include "mpv/coordinator.h"
 #include "mpv/dialect.h"
+#include "mpv/error.h"
 #include "mpv/hooks.h"
 #include "mpv/metadata.h"
+#include "mpv/stream_url.h"
 #include "mpv/text.h"
 
 namespace crv::mpv {
@@ -39,6 +43,38 @@ void add_external_track(const char* command, std::string_view what, const std::s
     command_async({command, url, "select"});
 }
 
+void load_media(const std::string& url, double start_seconds, std::int64_t video, std::int64_t audio,
+                std::int64_t subtitle, const std::string& external_audio_url,
+                const std::string& external_subtitle_url, bool infinite) {
+    // A live stream without chosen audio lets libmpv pick its audio track.
+    const bool automatic_audio = infinite && external_audio_url.empty() && audio == 0;
+    {
+        std::lock_guard lock(g_pending_mutex);
+        g_pending = PendingLoad{video, audio, subtitle, external_audio_url, external_subtitle_url, automatic_audio};
+    }
+    // Always paused: apply_pending_load unpauses once the tracks are chosen.
+    const std::string options = load_options(start_seconds, automatic_audio);
+    if (dialect().loadfile_takes_index) {
+        command_async({"loadfile", url, "replace", "-1", options});
+    } else {
+        command_async({"loadfile", url, "replace", options});
+    }
+}
+
+// Puts `url` into the form libmpv opens; false (after the warning) when it is
+// refused. An external track's empty URL means none.
+bool to_stream_url(std::string_view label, std::string& url, bool may_be_empty) {
+    if (may_be_empty && url.empty()) {
+        return true;
+    }
+    std::optional<std::string> stream = checked_stream_url(label, url);
+    if (!stream) {
+        return false;
+    }
+    url = std::move(*stream);
+    return true;
+}
+
 }  // namespace
 
 void player_load(const LoadRequest& request) {
@@ -58,8 +94,18 @@ void player_load(const LoadRequest& request) {
         !check_no_nul("playerLoad ext sub", request.external_subtitle_url)) {
         return;
     }
-    load_media(request.url, static_cast<double>(request.start_ms) / 1000.0, request.video, request.audio,
-               request.subtitle, request.external_audio_url, request.external_subtitle_url, request.infinite);
+    std::string url = request.url;
+    std::string external_audio_url = request.external_audio_url;
+    std::string external_subtitle_url = request.external_subtitle_url;
+    if (!to_stream_url("playerLoad url", url, false) ||
+        !to_stream_url("playerLoad ext audio", external_audio_url, true) ||
+        !to_stream_url("playerLoad ext sub", external_subtitle_url, true)) {
+        // The page hears what a file that libmpv cannot open gives it.
+        post_player_event(event::EndOfFile{EndClass::Error, error_message(MPV_ERROR_LOADING_FAILED)});
+        return;
+    }
+    load_media(url, static_cast<double>(request.start_ms) / 1000.0, request.video, request.audio,
+               request.subtitle, external_audio_url, external_subtitle_url, request.infinite);
 }
 
 std::string load_options(double start_seconds, bool automatic_audio) {
@@ -68,24 +114,6 @@ std::string load_options(double start_seconds, bool automatic_audio) {
         options += ",track-auto-selection=yes";
     }
     return options;
-}
-
-void load_media(const std::string& url, double start_seconds, std::int64_t video, std::int64_t audio,
-                std::int64_t subtitle, const std::string& external_audio_url,
-                const std::string& external_subtitle_url, bool infinite) {
-    // A live stream without chosen audio lets libmpv pick its audio track.
-    const bool automatic_audio = infinite && external_audio_url.empty() && audio == 0;
-    {
-        std::lock_guard lock(g_pending_mutex);
-        g_pending = PendingLoad{video, audio, subtitle, external_audio_url, external_subtitle_url, automatic_audio};
-    }
-    // Always paused: apply_pending_load unpauses once the tracks are chosen.
-    const std::string options = load_options(start_seconds, automatic_audio);
-    if (dialect().loadfile_takes_index) {
-        command_async({"loadfile", url, "replace", "-1", options});
-    } else {
-        command_async({"loadfile", url, "replace", options});
-    }
 }
 
 void apply_pending_load() {

@@ -19,14 +19,11 @@ struct LoadRequest {
     bool infinite = false;
 };
 
-// The page's "playerLoad": tells the coordinator, then loads the file paused
-// at the start position.
+// The page's "playerLoad": tells the coordinator, then stores the track
+// choices for the loaded file and loads it paused at the start position. A
+// URL that is not an http(s) stream never reaches libmpv: the page hears the
+// error a file libmpv cannot open gives.
 void player_load(const LoadRequest& request);
-
-// Stores the track choices for the next loaded file and issues the load.
-void load_media(const std::string& url, double start_seconds, std::int64_t video, std::int64_t audio,
-                std::int64_t subtitle, const std::string& external_audio_url,
-                const std::string& external_subtitle_url, bool infinite);
 
 // The load options text, e.g. "start=90.5,pause=yes".
 std::string load_options(double start_seconds, bool automatic_audio);

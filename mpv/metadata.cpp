@@ -12,6 +12,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Item data is a flat object; anything nested deeper than this is not an
+// item, and a page could otherwise hand over millions of levels.
+constexpr int kMaxDepth = 64;
+
 const std::string* string_member(const Json& object, const char* name) {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
@@ -80,9 +84,16 @@ MediaKind media_kind_of(const Json& object) {
 }  // namespace
 
 ItemMetadata parse_item_metadata(std::string_view text) {
+    // The callback sees each value with its depth before the value is kept;
+    // too deep a text is dropped as a whole.
+    bool too_deep = false;
+    const auto limit_depth = [&too_deep](int depth, Json::parse_event_t, Json&) {
+        too_deep = too_deep || depth > kMaxDepth;
+        return !too_deep;
+    };
     // Without exceptions: a syntax error or trailing garbage gives a discarded value.
-    const Json object = Json::parse(text, nullptr, false);
-    if (!object.is_object()) {
+    const Json object = Json::parse(text, limit_depth, false);
+    if (too_deep || !object.is_object()) {
         return {};
     }
     ItemMetadata metadata;

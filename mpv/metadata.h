@@ -21,8 +21,9 @@ struct ItemMetadata {
     bool operator==(const ItemMetadata&) const = default;
 };
 
-// Reads the server's item JSON. Text that is not one JSON object gives empty
-// metadata; members of the wrong type count as missing.
+// Reads the server's item JSON. Text that is not one JSON object, or that
+// nests more than 64 levels deep, gives empty metadata; members of the wrong
+// type count as missing.
 ItemMetadata parse_item_metadata(std::string_view text);
 
 }  // namespace crv::mpv

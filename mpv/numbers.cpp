@@ -38,4 +38,8 @@ std::int64_t seconds_to_units(double seconds, double units_per_second) {
     return saturating_int64(seconds * units_per_second);
 }
 
+bool same_reading(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 }  // namespace crv::mpv

@@ -9,6 +9,10 @@ namespace crv::mpv {
 std::int64_t saturating_int64(double value);
 std::int32_t saturating_int32(float value);
 
+// Whether two readings of a value are the same; an unknown reading (NaN)
+// equals another unknown one, so it is reported once, not at every report.
+bool same_reading(double a, double b);
+
 // Seconds to a finer unit (1e6 for microseconds, 1e7 for ticks of 100 ns).
 std::int64_t seconds_to_units(double seconds, double units_per_second);
 

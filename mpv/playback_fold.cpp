@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "mpv/numbers.h"
+
 namespace crv::mpv {
 
 FoldedBatch PlaybackFold::fold_batch(std::span<const PlayerEvent> events) {
@@ -232,7 +234,7 @@ void PlaybackFold::on(const event::BufferedRanges& event, FoldedBatch& batch) {
 }
 
 void PlaybackFold::on(const event::DisplayRate& event, FoldedBatch& batch) {
-    if (event.hertz == m_state.display_rate) {
+    if (same_reading(event.hertz, m_state.display_rate)) {
         return;
     }
     m_state.display_rate = event.hertz;

@@ -76,9 +76,8 @@ Outcome display_scale(double scale, PlayerState& state) {
 }
 
 Outcome display_fps(double fps, PlayerState& state) {
-    const double previous = state.display_fps.load();
-    // NaN never equals anything, so a NaN report always counts as new.
-    if (fps == previous) {
+    // libmpv re-reports an unknown rate (NaN under a virtual display) often.
+    if (same_reading(fps, state.display_fps.load())) {
         return std::monostate{};
     }
     state.display_fps.store(fps);

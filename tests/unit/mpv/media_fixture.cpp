@@ -43,6 +43,7 @@ Media make_media() {
     m.multi_track = m.dir / "multi.mkv";
     m.external_subtitle = m.dir / "external.srt";
     m.not_media = m.dir / "not-media.mkv";
+    m.hls_playlist = m.dir / "hls.m3u8";
 
     const fs::path sub_a = m.dir / "a.srt";
     const fs::path sub_b = m.dir / "b.srt";
@@ -59,6 +60,8 @@ Media make_media() {
                sub_b.string() +
                " -map 0 -map 1 -map 2 -map 3 -map 4 -c:v libx264 -preset ultrafast -g 5 -c:a aac -c:s srt " +
                m.multi_track.string());
+    run_ffmpeg(video + "-c:v libx264 -preset ultrafast -g 25 -f hls -hls_time 1 -hls_list_size 0 "
+               "-hls_segment_filename " + (m.dir / "hls%d.ts").string() + " " + m.hls_playlist.string());
     return m;
 }
 

@@ -16,6 +16,7 @@ struct Media {
     std::filesystem::path multi_track;       // video, two audio, two subtitle tracks
     std::filesystem::path external_subtitle; // srt
     std::filesystem::path not_media;         // text that no demuxer accepts
+    std::filesystem::path hls_playlist;      // HLS of the video, its segments beside it
 };
 
 // Generated on first use; aborts the test binary when ffmpeg fails.

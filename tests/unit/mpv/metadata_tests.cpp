@@ -59,13 +59,26 @@ TEST(ParseItemMetadata, ReadsTheServerItemFields) {
     }
 }
 
-TEST(ParseItemMetadata, HugeOrDeeplyNestedInputGivesWhatItCan) {
-    std::string deep(200000, '[');
-    deep += std::string(200000, ']');
-    EXPECT_EQ(parse_item_metadata(deep), ItemMetadata{});
+std::string nested_arrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
-    const std::string nested = R"({"Id":"deep","Extra":)" + deep + "}";
-    EXPECT_EQ(parse_item_metadata(nested).item_id, "deep");
+TEST(ParseItemMetadata, HugeOrDeeplyNestedInputGivesWhatItCan) {
+    EXPECT_EQ(parse_item_metadata(nested_arrays(200000)), ItemMetadata{});
+
+    // A member nested a few levels is ignored like any other; nesting past
+    // the limit, anywhere, makes the whole text unusable.
+    EXPECT_EQ(parse_item_metadata(R"({"Id":"shallow","Extra":)" + nested_arrays(60) + "}").item_id, "shallow");
+    for (const std::size_t depth : {70UL, 200000UL, 5000000UL}) {
+        EXPECT_EQ(parse_item_metadata(R"({"Id":"deep","Extra":)" + nested_arrays(depth) + "}"), ItemMetadata{})
+            << depth;
+    }
+    std::string objects;
+    for (int i = 0; i < 100000; ++i) {
+        objects += R"({"a":)";
+    }
+    objects += "1" + std::string(100000, '}');
+    EXPECT_EQ(parse_item_metadata(objects), ItemMetadata{});
 
     const std::string long_title(8 * 1024 * 1024, 't');
     EXPECT_EQ(parse_item_metadata(R"({"Name":")" + long_title + R"("})").title.size(), long_title.size());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -100,8 +102,9 @@ TEST(PlaybackFold, NotificationSequences) {
            event::Fullscreen{false, false}},
           {event::Speed{1.5}, event::Speed{1.5}, event::Duration{9}, event::Duration{9}, event::DisplayRate{59.94},
            event::DisplayRate{59.94}, event::Fullscreen{true, true}, event::Fullscreen{true, false},
-           event::BufferedRanges{{{0, 10}}}, event::BufferedRanges{{{0, 10}}}}},
-         {K::Rate, K::Duration, K::DisplayRate, K::Fullscreen, K::BufferedRanges}},
+           event::BufferedRanges{{{0, 10}}}, event::BufferedRanges{{{0, 10}}}},
+          {event::DisplayRate{std::nan("")}, event::DisplayRate{std::nan("")}}},
+         {K::Rate, K::Duration, K::DisplayRate, K::Fullscreen, K::BufferedRanges, K::DisplayRate}},
         {"page notes pass straight through",
          {{event::Artwork{"data:x"}, event::QueueState{true, false}, event::SeekNotified{7000}}},
          {K::Artwork, K::QueueState, K::Position, K::SeekPerformed}},

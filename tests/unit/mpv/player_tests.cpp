@@ -2,17 +2,23 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "media_fixture.h"
+#include "media_server.h"
 #include "mpv/mpv.h"
 #include "player_fixture.h"
+#include "stream_urls.h"
 
 namespace crv::mpv {
 namespace {
 
 using testing::log_contains;
 using testing::media;
+using testing::media_url;
 using testing::PlayerTest;
 using testing::wait_until;
 
@@ -49,20 +55,33 @@ TEST_F(PlayerTest, BootAppliesTheOptionSetAndSkipsUnknownOptions) {
     }
 }
 
-TEST_F(PlayerTest, OptionFailuresStopTheBootAndLeaveNoPlayer) {
+TEST_F(PlayerTest, ValuesTheUserChoseThatLibmpvRejectsAreLeftOut) {
+    // What a settings file or command line may hold; none of it may keep the
+    // program from starting.
+    BootParams params;
+    params.hwdec = std::string("auto\0x", 6);
+    params.geometry = "not-a-geometry";
+    params.audio_channels = "bogus";
+    params.audio_passthrough = std::string("ac3\0", 4);
+    boot(params);
+    ASSERT_NE(player_handle(), nullptr);
+    for (const char* name : {"hwdec", "geometry", "audio-channels", "audio-spdif"}) {
+        EXPECT_TRUE(log_contains(std::string("option ") + name + " rejected by libmpv (mpv::Error(")) << name;
+    }
+    EXPECT_EQ(property("audio-channels"), "auto-safe");
+    EXPECT_EQ(property("user-agent"), "VelinorDesktop/test");
+    // The program's own options still apply after the skipped ones.
+    EXPECT_EQ(property("load-unsafe-playlists"), "no");
+}
+
+TEST_F(PlayerTest, FailuresOfTheProgramsOwnOptionsStopTheBootAndLeaveNoPlayer) {
     testing::init_test_logging();
     testing::use_mpv_home("vo=null\nao=null\n");
-    BootParams bad_geometry;
-    bad_geometry.geometry = "not-a-geometry";
-    EXPECT_LT(boot_player(bad_geometry), 0);
+    BootParams nul_agent;
+    nul_agent.user_agent = std::string("Velinor\0x", 9);
+    EXPECT_EQ(boot_player(nul_agent), MPV_ERROR_INVALID_PARAMETER);
     EXPECT_EQ(player_handle(), nullptr);
-    EXPECT_TRUE(log_contains("set_option_string(geometry=not-a-geometry) failed: mpv::Error(-7: "));
-    EXPECT_TRUE(log_contains("apply_boot_options failed: mpv::Error(-7: "));
-
-    BootParams nul_hwdec;
-    nul_hwdec.hwdec = std::string("auto\0x", 6);
-    EXPECT_EQ(boot_player(nul_hwdec), MPV_ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(player_handle(), nullptr);
+    EXPECT_TRUE(log_contains("apply_boot_options failed: mpv::Error(-4: "));
     EXPECT_FALSE(observe_player_properties(platform_abi::kDisplayServerX11));
 }
 
@@ -82,7 +101,7 @@ TEST_F(PlayerTest, SetupCapturesTheBackgroundAndSetsItsOwn) {
 
 TEST_F(PlayerTest, VideoPlaysPausesSeeksAndFinishesOnThePage) {
     boot({}, "cache=yes\n");
-    player_load(LoadRequest{.url = media().video_with_audio.string(),
+    player_load(LoadRequest{.url = media_url(media().video_with_audio),
                             .video = 1,
                             .audio = 1,
                             .subtitle = 0,
@@ -127,7 +146,8 @@ TEST_F(PlayerTest, VideoPlaysPausesSeeksAndFinishesOnThePage) {
 
 TEST_F(PlayerTest, AudioItemKeepsOnlyTheSystemAwake) {
     boot();
-    player_load(LoadRequest{.url = media().audio_only.string(), .audio = 1, .metadata_json = metadata_json("a", "Audio")});
+    player_load(
+        LoadRequest{.url = media_url(media().audio_only), .audio = 1, .metadata_json = metadata_json("a", "Audio")});
     ASSERT_TRUE(wait_until([&] { return page_calls.contains("window._nativeEmit('playing')"); }));
     EXPECT_TRUE(hook_calls.contains("sleep 1"));
     EXPECT_EQ(hook_calls.all().front(), "colour page");
@@ -135,7 +155,7 @@ TEST_F(PlayerTest, AudioItemKeepsOnlyTheSystemAwake) {
 
 TEST_F(PlayerTest, TrackChoicesApplyOnceTheFileHasLoaded) {
     boot();
-    player_load(LoadRequest{.url = media().multi_track.string(), .video = 0, .audio = 2, .subtitle = 2});
+    player_load(LoadRequest{.url = media_url(media().multi_track), .video = 0, .audio = 2, .subtitle = 2});
     ASSERT_TRUE(wait_until([&] { return page_calls.contains("window._nativeEmit('playing')"); }));
     EXPECT_TRUE(property_becomes("vid", "no"));
     EXPECT_TRUE(property_becomes("aid", "2"));
@@ -144,18 +164,18 @@ TEST_F(PlayerTest, TrackChoicesApplyOnceTheFileHasLoaded) {
 
 TEST_F(PlayerTest, ExternalSubtitleIsAddedAndSelected) {
     boot();
-    player_load(LoadRequest{.url = media().multi_track.string(),
+    player_load(LoadRequest{.url = media_url(media().multi_track),
                             .video = 1,
                             .audio = 1,
                             .subtitle = 1,
-                            .external_subtitle_url = media().external_subtitle.string()});
+                            .external_subtitle_url = media_url(media().external_subtitle)});
     ASSERT_TRUE(wait_until([&] { return property("sid") == "3"; }));
     EXPECT_EQ(property("track-list/count"), "6");
 }
 
 TEST_F(PlayerTest, LiveStreamLeavesTheAudioChoiceToLibmpv) {
     boot();
-    player_load(LoadRequest{.url = media().multi_track.string(), .video = 1, .audio = 0, .infinite = true});
+    player_load(LoadRequest{.url = media_url(media().multi_track), .video = 1, .audio = 0, .infinite = true});
     ASSERT_TRUE(wait_until([&] { return page_calls.contains("window._nativeEmit('playing')"); }));
     // With automatic selection libmpv picks the first audio track itself.
     EXPECT_TRUE(property_becomes("aid", "1"));
@@ -163,7 +183,7 @@ TEST_F(PlayerTest, LiveStreamLeavesTheAudioChoiceToLibmpv) {
 
 TEST_F(PlayerTest, AFileLibmpvCannotOpenEndsInAnErrorWithItsText) {
     boot();
-    player_load(LoadRequest{.url = media().not_media.string(), .metadata_json = "not json"});
+    player_load(LoadRequest{.url = media_url(media().not_media), .metadata_json = "not json"});
     ASSERT_TRUE(wait_until([&] { return page_calls.find("window._nativeEmit('error',") >= 0; }));
     const std::string text = page()[static_cast<std::size_t>(page_calls.find("window._nativeEmit('error',"))];
     EXPECT_EQ(text, R"(window._nativeEmit('error',"unrecognized file format"))");
@@ -173,7 +193,7 @@ TEST_F(PlayerTest, AFileLibmpvCannotOpenEndsInAnErrorWithItsText) {
 
 TEST_F(PlayerTest, AUrlWithAnInteriorNulIsNotLoaded) {
     boot();
-    player_load(LoadRequest{.url = media().video_with_audio.string() + std::string(1, '\0') + "x"});
+    player_load(LoadRequest{.url = media_url(media().video_with_audio) + std::string(1, '\0') + "x"});
     EXPECT_TRUE(log_contains("playerLoad url: interior NUL in JS string; dropping IPC"));
     // The coordinator already knows a load was asked for, and stays there.
     ASSERT_TRUE(wait_until([] { return playback_snapshot().active; }));
@@ -181,9 +201,104 @@ TEST_F(PlayerTest, AUrlWithAnInteriorNulIsNotLoaded) {
     EXPECT_EQ(property("idle-active"), "yes");
 }
 
+int count_of(const std::vector<std::string>& texts, const std::string& text, std::size_t from = 0) {
+    return static_cast<int>(std::count(texts.begin() + static_cast<std::ptrdiff_t>(std::min(from, texts.size())),
+                                       texts.end(), text));
+}
+
+constexpr const char* kLoadingFailed = R"(window._nativeEmit('error',"loading failed"))";
+
+TEST_F(PlayerTest, UrlsThatAreNotHttpStreamsNeverReachLibmpv) {
+    boot();
+    const std::string playing = media_url(media().video_with_audio);
+    player_load(LoadRequest{.url = playing, .video = 1, .audio = 1});
+    ASSERT_TRUE(wait_until([&] { return page_calls.contains("window._nativeEmit('playing')"); }));
+    set_pause(true);
+    ASSERT_TRUE(property_becomes("pause", "yes"));
+
+    const std::filesystem::path written = media().dir / "written-by-a-filter";
+    int refused_loads = 0;
+    for (const std::string& url : testing::hostile_stream_urls(written.string())) {
+        player_load(LoadRequest{.url = url});
+        ++refused_loads;
+        if (!url.empty()) {  // no external track is none, not a hostile one
+            player_load(LoadRequest{.url = playing, .external_audio_url = url});
+            player_load(LoadRequest{.url = playing, .external_subtitle_url = url});
+            refused_loads += 2;
+        }
+        player_add_subtitle(url);
+        player_add_audio(url);
+    }
+    // Each refused load ends the way a file libmpv cannot open ends.
+    ASSERT_TRUE(wait_until([&] { return count_of(page(), kLoadingFailed) == refused_loads; }))
+        << count_of(page(), kLoadingFailed) << " of " << refused_loads;
+    // libmpv handles requests in order: once this one is done, every earlier
+    // one would have been too. The file that played is still the only one.
+    set_property_double_async("volume", 37);
+    ASSERT_TRUE(property_becomes("volume", "37.000000"));
+    EXPECT_EQ(property("path"), playing);
+    EXPECT_EQ(property("playlist-count"), "1");
+    EXPECT_EQ(property("track-list/count"), "2");
+    EXPECT_FALSE(std::filesystem::exists(written));
+    // The warning names the scheme, never the URL with its token.
+    for (const char* line :
+         {"playerLoad url: refused a URL of scheme av; only http and https streams are opened",
+          "playerLoad ext audio: refused a URL of scheme fdclose;", "playerLoad ext sub: refused a URL of scheme file;",
+          "playerAddSubtitle url: refused a URL of scheme none;", "playerAddAudio url: refused a URL of scheme edl;"}) {
+        EXPECT_TRUE(log_contains(line)) << line;
+    }
+
+    // A stream URL in any letter case still plays.
+    player_load(LoadRequest{.url = "HTTP" + playing.substr(4), .video = 1, .audio = 1});
+    const std::size_t from = page().size();
+    ASSERT_TRUE(wait_until([&] { return count_of(page(), "window._nativeEmit('playing')", from) == 1; }))
+        << ::testing::PrintToString(page());
+}
+
+TEST_F(PlayerTest, WhatAStreamOpensInTurnStaysOnHttp) {
+    boot();
+    // HLS fetches its segments itself.
+    player_load(LoadRequest{.url = media_url(media().hls_playlist), .video = 1, .audio = 0});
+    ASSERT_TRUE(wait_until([&] { return page_calls.contains("window._nativeEmit('playing')"); }));
+    ASSERT_TRUE(wait_until([&] { return page_calls.contains("window._nativeEmit('finished')"); }));
+
+    // A stream that turns out to be a playlist of things other than http(s)
+    // streams, and HLS whose segments are local files.
+    const std::filesystem::path written = media().dir / "written-by-a-playlist";
+    const std::vector<std::string> entries{
+        "av://lavfi:sine=d=0.2,ametadata=mode=print:file=" + written.string(),
+        "fdclose://3",
+        "file://" + media().video_with_audio.string(),
+        media().video_with_audio.string(),
+        // A network protocol that libmpv would otherwise open from a playlist;
+        // as an input it waits for packets without end.
+        "rtp://127.0.0.1:9",
+    };
+    std::ofstream playlist(media().dir / "entries.m3u");
+    for (const std::string& entry : entries) {
+        playlist << entry << "\n";
+    }
+    playlist.close();
+    std::ofstream(media().dir / "local-segments.m3u8")
+        << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile://" << (media().dir / "hls0.ts").string()
+        << "\n#EXT-X-ENDLIST\n";
+    for (const char* name : {"entries.m3u", "local-segments.m3u8"}) {
+        const std::size_t from = page().size();
+        // As a video item, "playing" needs a frame on the screen.
+        player_load(LoadRequest{
+            .url = media_url(name), .video = 1, .audio = 1, .metadata_json = metadata_json("p", "Movie")});
+        ASSERT_TRUE(wait_until([&] {
+            return count_of(page(), kLoadingFailed, from) >= 1 && property("idle-active") == "yes";
+        })) << name;
+        EXPECT_EQ(count_of(page(), "window._nativeEmit('playing')", from), 0)
+            << name << ::testing::PrintToString(page());
+    }
+    EXPECT_FALSE(std::filesystem::exists(written));
+}
+
 TEST_F(PlayerTest, AFileLoadedWithoutAPendingLoadStaysPaused) {
     boot();
-    command_async({"loadfile", media().video_with_audio.string(), "replace", "pause=yes"});
+    command_async({"loadfile", media_url(media().video_with_audio), "replace", "pause=yes"});
     ASSERT_TRUE(wait_until([] { return playback_snapshot().active; }));
     ASSERT_TRUE(wait_until([&] { return property("duration") != "(unavailable)"; }));
     EXPECT_EQ(property("pause"), "yes");

@@ -190,8 +190,12 @@ TEST(Translate, DisplayRateOnlyWhenItChanges) {
     EXPECT_FALSE(reported(0.0));
     EXPECT_TRUE(reported(59.94));
     EXPECT_FALSE(reported(59.94));
-    // NaN, as under a virtual display, is always new.
+    // An unknown rate (NaN, as under a virtual display) is new once, then
+    // the same unknown rate until a real one comes.
     EXPECT_TRUE(reported(std::nan("")));
+    EXPECT_FALSE(reported(std::nan("")));
+    EXPECT_FALSE(reported(-std::nan("")));
+    EXPECT_TRUE(reported(60.0));
     EXPECT_TRUE(reported(std::nan("")));
 }
 
