@@ -1,5 +1,6 @@
 // CPU time of our player stack playing a 20-second clip, side by side with
-// the mpv command line playing the same clip to the same null outputs.
+// the mpv command line playing the same clip to the same null outputs. Both
+// fetch it over HTTP from this process, as the program only plays streams.
 //
 // Each player runs in a child process of its own, so its CPU time is exactly
 // what wait4 reports for that child. Both play in real time.
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include "mpv/mpv.h"
+#include "tests/support/http_test_server.h"
 
 extern char** environ;
 
@@ -30,7 +33,16 @@ struct Fixture {
     fs::path dir;
     fs::path clip;
     fs::path mpv_home;
+    std::string clip_url;  // the player opens network streams only
 };
+
+// Serves the clip from this process; the players run in children of it.
+test::HttpResponse serve_clip(const fs::path& clip) {
+    test::HttpResponse response;
+    std::ifstream file(clip, std::ios::binary);
+    response.body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return response;
+}
 
 const Fixture& fixture() {
     static const Fixture made = [] {
@@ -47,6 +59,8 @@ const Fixture& fixture() {
         if (std::system(command.c_str()) != 0) {
             std::abort();
         }
+        static test::HttpTestServer server([clip = f.clip](const test::HttpRequest&) { return serve_clip(clip); });
+        f.clip_url = server.url("/clip.mkv");
         return f;
     }();
     return made;
@@ -89,7 +103,7 @@ double wait_for_child(pid_t pid) {
     }
     start_playback_coordinator();
     start_player_event_thread();
-    player_load(LoadRequest{.url = f.clip.string(), .video = 1, .audio = 1,
+    player_load(LoadRequest{.url = f.clip_url, .video = 1, .audio = 1,
                             .metadata_json = R"({"Id":"bench","Type":"Movie"})"});
     {
         std::unique_lock lock(mutex);
@@ -110,7 +124,7 @@ double run_ours() {
 }
 
 double run_command_line() {
-    const std::string file = fixture().clip.string();
+    const std::string file = fixture().clip_url;
     const char* argv[] = {"mpv", "--no-config", "--vo=null", "--ao=null", "--really-quiet", file.c_str(), nullptr};
     pid_t pid = -1;
     if (::posix_spawnp(&pid, "mpv", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
