@@ -6,8 +6,9 @@
 
 namespace crv::corvanta {
 
-// Cuts `final_url` before the last "/web" (ASCII case ignored) or, without
-// one, before the first "/" after the scheme's "://".
+// Cuts `final_url` before the last "/web" (ASCII case ignored) of its path,
+// query or fragment or, without one, before the path: the first "/" after the
+// scheme's "://".
 std::string derive_base_url(std::string_view final_url);
 
 }  // namespace crv::corvanta

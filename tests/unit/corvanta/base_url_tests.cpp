@@ -21,6 +21,13 @@ TEST(DeriveBaseUrl, CutsBeforeTheLastWebOrAfterTheHost) {
         {"http://h/p#/Web", "http://h/p#"},
         {"http://h/web/a/web/b", "http://h/web/a"},
         {"host/x", "host"},
+        // A host that begins with "web" is never cut: "/web" counts from the path on.
+        {"http://webserver", "http://webserver"},
+        {"http://webserver/", "http://webserver"},
+        {"http://WEB.example.com:8096/", "http://WEB.example.com:8096"},
+        {"https://web/web/", "https://web"},
+        {"http://webserver/webdav", "http://webserver"},
+        {"web.example.com/x", "web.example.com"},
         {"", ""},
     };
     for (const auto& c : cases) {
