@@ -105,6 +105,9 @@
     }
 
     function endUnsuccessfully() {
+        // Whatever the main browser shows now is not a server the user has
+        // connected to, so the next success must send it there.
+        mainLoaded = false;
         isConnecting = false;
         title.textContent = title.getAttribute('data-original-text');
         show(title, true);

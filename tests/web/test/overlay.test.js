@@ -108,6 +108,29 @@ describe('connection overlay', () => {
     await page.close();
   });
 
+  for (const ending of ['failure', 'cancel']) {
+    it(`after the saved server's ${ending}, a successful check sends the main browser to the new server`, async () => {
+      const page = await openOverlay();
+      await answerSaved(page, 'https://gone.example.org');
+      await waitForCall(page, 'checkServerConnectivity');
+      if (ending === 'failure') {
+        await answerProbe(page, 'https://gone.example.org', false, '');
+      } else {
+        await page.keyboard.press('Escape');
+      }
+      await page.waitForSelector('.dialog');
+      await page.click('.dialog-button');
+
+      await page.fill('#address', 'media.local');
+      await page.keyboard.press('Enter');
+      await waitForCall(page, 'checkServerConnectivity', 2);
+      await answerProbe(page, 'media.local', true, 'http://media.local:8096');
+      const [navigate] = await waitForCall(page, 'navigateMain');
+      assert.deepEqual(navigate.args, ['http://media.local:8096']);
+      await page.close();
+    });
+  }
+
   it('cancels with Escape during the pre-fade wait even though the probe succeeded', async () => {
     const page = await openOverlay();
     await answerSaved(page, '');
