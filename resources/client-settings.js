@@ -259,7 +259,7 @@
     }
 
     function button(text, onClick) {
-        var node = element('button', 'raised button-submit block emby-button', text);
+        var node = element('button', 'raised button-submit block ovra-button', text);
         node.type = 'button';
         node.addEventListener('click', onClick);
         return node;

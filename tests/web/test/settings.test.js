@@ -150,6 +150,19 @@ describe('client settings page', () => {
     await page.close();
   });
 
+  it("styles its buttons as the web client's own", async () => {
+    const page = await openSettings();
+    const buttons = await page.$$eval('#clientSettingsPage button[type="button"]:not(.cvpCodecRow button)', (nodes) =>
+      nodes.map((b) => ({ text: b.textContent, classes: [...b.classList], padding: getComputedStyle(b).paddingLeft })));
+    assert.deepEqual(buttons.map((b) => b.text), ['Open mpv config directory', 'Reset Saved Server']);
+    for (const b of buttons) {
+      assert.ok(b.classes.includes('ovra-button'), b.text + ': ' + b.classes.join(' '));
+      assert.deepEqual(b.classes.filter((c) => /-button$/.test(c) && !c.startsWith('ovra-')), [], b.text);
+      assert.equal(b.padding, '20px', b.text + ' takes the web client\'s button style');
+    }
+    await page.close();
+  });
+
   it('without a saved server shows only the settings sections', async () => {
     const page = await openSettings({ serverUrl: '' });
     const sections = await page.$$eval('#clientSettingsPage h2.sectionTitle', (hs) => hs.map((h) => h.textContent));
