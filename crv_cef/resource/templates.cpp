@@ -8,12 +8,20 @@ namespace crv::cef {
 
 namespace {
 
-void replace_all(std::string& text, std::string_view token, std::string_view value) {
-    std::size_t at = 0;
-    while ((at = text.find(token, at)) != std::string::npos) {
-        text.replace(at, token.size(), value);
-        at += value.size();
+struct Replacement {
+    std::string_view token;
+    std::string value;
+};
+
+// The first placeholder that begins at `at`, if any.
+const Replacement* placeholder_at(std::string_view text, std::size_t at,
+                                  const std::vector<Replacement>& replacements) {
+    for (const Replacement& replacement : replacements) {
+        if (text.substr(at, replacement.token.size()) == replacement.token) {
+            return &replacement;
+        }
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -44,22 +52,44 @@ std::string escape_single_quoted(std::string_view text) {
     return out;
 }
 
-std::string fill_placeholders(std::string text, const PlaceholderValues& values) {
+std::string fill_placeholders(std::string_view text, const PlaceholderValues& values) {
     std::string options = "[";
     for (std::size_t i = 0; i < values.decoration_options.size(); ++i) {
         options += fmt::format("{}'{}'", i == 0 ? "" : ", ", values.decoration_options[i]);
     }
     options += "]";
-    replace_all(text, "__SERVER_URL__", escape_single_quoted(values.server_url));
-    replace_all(text, "__SETTINGS_JSON__", escape_single_quoted(values.settings_json));
-    replace_all(text, "__APP_VERSION__", kAppProductVersion);
-    replace_all(text, "__WINDOW_DECORATION_OPTIONS__", options);
+    std::vector<Replacement> replacements{
+        {"__SERVER_URL__", escape_single_quoted(values.server_url)},
+        {"__SETTINGS_JSON__", escape_single_quoted(values.settings_json)},
+        {"__APP_VERSION__", std::string(kAppProductVersion)},
+        {"__WINDOW_DECORATION_OPTIONS__", options},
+    };
     if (values.device_profile_json) {
-        replace_all(text, "__DEVICE_PROFILE_JSON__", *values.device_profile_json);
+        replacements.push_back({"__DEVICE_PROFILE_JSON__", *values.device_profile_json});
     }
-    replace_all(text, "__WINDOW_DECORATIONS__",
-                values.decoration_mode ? fmt::format("'{}'", *values.decoration_mode) : "null");
-    return text;
+    replacements.push_back({"__WINDOW_DECORATIONS__", values.decoration_mode
+                                                          ? fmt::format("'{}'", *values.decoration_mode)
+                                                          : "null"});
+
+    // One pass over the template: an inserted value is never searched again,
+    // so a device name or server URL that holds a token stays as it is (and
+    // a token inside a string value cannot break the script around it).
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find("__"); at != std::string_view::npos; at = text.find("__", at)) {
+        const Replacement* replacement = placeholder_at(text, at, replacements);
+        if (replacement == nullptr) {
+            ++at;
+            continue;
+        }
+        out.append(text.substr(copied, at - copied));
+        out += replacement->value;
+        at += replacement->token.size();
+        copied = at;
+    }
+    out.append(text.substr(copied));
+    return out;
 }
 
 }  // namespace crv::cef

@@ -21,10 +21,11 @@ struct PlaceholderValues {
     std::optional<std::string> decoration_mode;   // current mode name, if any
 };
 
-// Replaces every occurrence of each placeholder, in the fixed order
-// __SERVER_URL__, __SETTINGS_JSON__, __APP_VERSION__,
-// __WINDOW_DECORATION_OPTIONS__, __DEVICE_PROFILE_JSON__ (only with a
-// profile), __WINDOW_DECORATIONS__.
-std::string fill_placeholders(std::string text, const PlaceholderValues& values);
+// Replaces every occurrence of the placeholders __SERVER_URL__,
+// __SETTINGS_JSON__, __APP_VERSION__, __WINDOW_DECORATION_OPTIONS__,
+// __DEVICE_PROFILE_JSON__ (only with a profile) and __WINDOW_DECORATIONS__ in
+// one pass over `text`: the values are inserted as they are, never searched
+// for placeholders themselves.
+std::string fill_placeholders(std::string_view text, const PlaceholderValues& values);
 
 }  // namespace crv::cef

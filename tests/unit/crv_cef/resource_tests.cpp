@@ -73,6 +73,24 @@ TEST(Templates, EscapingAndReplacement) {
               "[[]|__DEVICE_PROFILE_JSON__|null|'']");
 }
 
+TEST(Templates, ValuesHoldingTokensAreInsertedAsTheyAre) {
+    const std::string every_token =
+        "__SERVER_URL__ __SETTINGS_JSON__ __APP_VERSION__ __WINDOW_DECORATION_OPTIONS__ "
+        "__DEVICE_PROFILE_JSON__ __WINDOW_DECORATIONS__";
+    PlaceholderValues values;
+    values.server_url = "http://h/" + every_token;
+    values.settings_json = R"({"deviceName":")" + every_token + R"("})";
+    values.device_profile_json = R"({"Name":")" + every_token + R"("})";
+    values.decoration_mode = "csd";
+    EXPECT_EQ(fill_placeholders("u='__SERVER_URL__';s='__SETTINGS_JSON__';p=__DEVICE_PROFILE_JSON__;"
+                                "d=__WINDOW_DECORATIONS__;",
+                                values),
+              "u='http://h/" + every_token + "';s='{\"deviceName\":\"" + every_token +
+                  "\"}';p={\"Name\":\"" + every_token + "\"};d='csd';");
+    // Underscores next to a token, and a token cut short.
+    EXPECT_EQ(fill_placeholders("___APP_VERSION___ __APP_VERSION _", values), "_0.1.0-dev_ __APP_VERSION _");
+}
+
 class ResourceScheme : public HostTest {
 protected:
     void SetUp() override { start(PaintMode::Software); }

@@ -13,8 +13,9 @@
 //                    place when the layer carries no profile.
 //   __WINDOW_DECORATIONS__  the mode name as '{}', or null.
 //
-// The scripts are joined with a single line feed, and every occurrence of
-// each placeholder is replaced, in the order above.
+// The scripts are joined with a single line feed, and every placeholder is
+// replaced in one pass over that text: a value is inserted as it is, never
+// searched for placeholders itself.
 
 const fs = require('fs');
 const path = require('path');
@@ -31,10 +32,6 @@ function escapeSingleQuoted(text) {
     .replace(/\r/g, '\\r')
     .replace(/\u2028/g, '\\u2028')
     .replace(/\u2029/g, '\\u2029');
-}
-
-function replaceAll(text, token, value) {
-  return text.split(token).join(value);
 }
 
 function defaultSettingsView() {
@@ -54,18 +51,19 @@ function readResource(name) {
 function fillScripts(scriptNames, values = {}) {
   const settings = values.settings || defaultSettingsView();
   const options = values.decorationOptions || [];
-  let text = scriptNames.map(readResource).join('\n');
-  text = replaceAll(text, '__SERVER_URL__', escapeSingleQuoted(values.serverUrl || ''));
-  text = replaceAll(text, '__SETTINGS_JSON__', escapeSingleQuoted(JSON.stringify(settings)));
-  text = replaceAll(text, '__APP_VERSION__', APP_VERSION);
-  text = replaceAll(text, '__WINDOW_DECORATION_OPTIONS__',
-    '[' + options.map((name) => "'" + name + "'").join(', ') + ']');
+  const text = scriptNames.map(readResource).join('\n');
+  const filled = {
+    __SERVER_URL__: escapeSingleQuoted(values.serverUrl || ''),
+    __SETTINGS_JSON__: escapeSingleQuoted(JSON.stringify(settings)),
+    __APP_VERSION__: APP_VERSION,
+    __WINDOW_DECORATION_OPTIONS__: '[' + options.map((name) => "'" + name + "'").join(', ') + ']',
+    __WINDOW_DECORATIONS__: values.decorationMode ? "'" + values.decorationMode + "'" : 'null'
+  };
   if (values.deviceProfile !== undefined) {
-    text = replaceAll(text, '__DEVICE_PROFILE_JSON__', values.deviceProfile);
+    filled.__DEVICE_PROFILE_JSON__ = values.deviceProfile;
   }
-  text = replaceAll(text, '__WINDOW_DECORATIONS__',
-    values.decorationMode ? "'" + values.decorationMode + "'" : 'null');
-  return text;
+  const tokens = new RegExp(Object.keys(filled).join('|'), 'g');
+  return text.replace(tokens, (token) => filled[token]);
 }
 
 module.exports = { fillScripts, readResource, defaultSettingsView, escapeSingleQuoted, RESOURCES, APP_VERSION };

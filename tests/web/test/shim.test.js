@@ -55,6 +55,25 @@ describe('native shim', () => {
       await page.close();
     });
 
+    it('keeps placeholder tokens inside values as they are, and the joined scripts still run', async () => {
+      const tokens = '__SERVER_URL__ __SETTINGS_JSON__ __APP_VERSION__ __WINDOW_DECORATION_OPTIONS__ ' +
+        '__DEVICE_PROFILE_JSON__ __WINDOW_DECORATIONS__';
+      const page = await open({
+        values: {
+          serverUrl: 'https://media.example.org/' + tokens,
+          settings: { ...defaultSettingsView(), deviceName: "Kim's " + tokens },
+          deviceProfile: JSON.stringify({ Name: tokens }),
+          decorationMode: 'csd'
+        }
+      });
+      const info = await page.evaluate(() => window.cvpInfo);
+      assert.deepEqual(page.errors, []);
+      assert.equal(info.deviceName, "Kim's " + tokens);
+      assert.equal(info.settings.main.userWebClient, 'https://media.example.org/' + tokens);
+      assert.equal(info.settings.advanced.windowDecorations, 'csd');
+      await page.close();
+    });
+
     it('fills defaults and describes every setting; one decoration option gives no decoration entry', async () => {
       const page = await open({ values: { decorationOptions: ['server'] } });
       const info = await page.evaluate(() => window.cvpInfo);
