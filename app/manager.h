@@ -93,9 +93,9 @@ void install_post_code_action(std::function<void(ManagerCode code)> action);
 // still ends the program. A second start is fatal.
 void start_manager(cef::LayerRegistry& registry);
 
-// Teardown: waits for the manager to end. An abnormal end is not reported
-// here (the fatal-error hook already did). A run that gives up without
-// calling this leaves the thread alone; nothing joins it at exit.
+// Teardown: waits for the manager to end; its close-all is bounded, so this
+// wait is too. An abnormal end is not reported here (the fatal-error hook
+// already did).
 void join_manager();
 
 }  // namespace crv::app

@@ -1,5 +1,6 @@
 #include "crv_cef/layer_walks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "base/fatal.h"
 #include "crv_cef/tasks.h"
+#include "logging/logging.h"
 
 namespace crv::cef {
 
@@ -38,7 +40,8 @@ void post_decoration_refresh(LayerRegistry& registry) {
     });
 }
 
-void close_all(LayerRegistry& registry) {
+void close_all(LayerRegistry& registry, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     // The one-message channel: the task owns the sending end; when the task is
     // dropped unrun, the promise breaks and the receiving end learns of it.
     auto channel = std::make_shared<std::promise<std::vector<LayerPtr>>>();
@@ -55,14 +58,31 @@ void close_all(LayerRegistry& registry) {
     if (!posted) {
         fatal("TID_UI post during shutdown \xe2\x80\x94 CEF UI thread invariant broken");
     }
-    try {
-        for (const LayerPtr& layer : wait_set.get()) {
-            layer->wait_closed();
+    std::string still_open;  // names, comma-separated
+    const auto add_open = [&still_open](const std::string& name) {
+        still_open += (still_open.empty() ? "" : ", ") + name;
+    };
+    if (wait_set.wait_until(deadline) != std::future_status::ready) {
+        add_open("(the close-all task never ran)");
+    } else {
+        try {
+            for (const LayerPtr& layer : wait_set.get()) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (!layer->wait_closed_for(std::max(left, std::chrono::milliseconds(0)))) {
+                    add_open(layer->name());
+                }
+            }
+        } catch (const std::future_error& error) {
+            std::fputs(("[cef] close-all wait set never arrived: " + std::string(error.what()) +
+                        "\n")
+                           .c_str(),
+                       stderr);
         }
-    } catch (const std::future_error& error) {
-        std::fputs(("[cef] close-all wait set never arrived: " + std::string(error.what()) + "\n")
-                       .c_str(),
-                   stderr);
+    }
+    if (!still_open.empty()) {
+        CRV_ERROR("CEF", "Browsers not closed after {} ms, going on without them: {}", limit.count(),
+                  still_open);
     }
     platform_abi::get().quit_main_loop();
 }

@@ -2,6 +2,7 @@
 // decoration refresh, and the close-all with which the manager ends the run.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "crv_cef/registry.h"
@@ -19,9 +20,15 @@ std::string decoration_script(bool has_native_frame);
 // whether the window has a native frame and tells every page, in stacking order.
 void post_decoration_refresh(LayerRegistry& registry);
 
+// How long the quit waits for the browsers before the teardown goes on
+// without them: a browser that never reports its close must not keep the
+// program from ending.
+inline constexpr std::chrono::milliseconds kCloseAllLimit{10'000};
+
 // Manager thread, once, at quit: closes every browser on the CEF UI thread,
-// waits until each has reported its close, then ends the platform's main
-// loop. A refused post is fatal: the UI thread must outlive close-all.
-void close_all(LayerRegistry& registry);
+// waits until each has reported its close or `limit` has passed (then logs
+// the layers still open), and ends the platform's main loop. A refused post
+// is fatal: the UI thread must outlive close-all.
+void close_all(LayerRegistry& registry, std::chrono::milliseconds limit = kCloseAllLimit);
 
 }  // namespace crv::cef
