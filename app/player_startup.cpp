@@ -4,6 +4,7 @@
 #include <mpv/client.h>
 
 #include "app/initial_placement.h"
+#include "app/maximize_wait.h"
 #include "app/quit_request.h"
 #include "base/app_version.h"
 #include "config/settings.h"
@@ -21,7 +22,8 @@ using platform_abi::WaitStep;
 // then check whether the window is there, or block for libmpv's next event.
 class WindowWait {
 public:
-    explicit WindowWait(bool saved_maximized) : m_maximize_pending(saved_maximized) {}
+    explicit WindowWait(bool saved_maximized)
+        : m_maximize(saved_maximized, MaximizeWait::Clock::now() + kMaximizeWaitLimit) {}
 
     WaitStep step() {
         mpv_handle* handle = mpv::player_handle();
@@ -47,7 +49,8 @@ public:
             m_abandoned = true;
             return WaitStep::Stop;
         }
-        const mpv_event* event = mpv_wait_event(handle, -1);
+        // Bounded while a maximise is awaited, so that giving up on it is seen.
+        const mpv_event* event = mpv_wait_event(handle, m_maximize.event_timeout(MaximizeWait::Clock::now()));
         return ends_the_wait(*event) ? WaitStep::Stop : WaitStep::Continue;
     }
 
@@ -69,20 +72,13 @@ private:
     bool window_is_ready() {
         const platform_abi::PlatformTable& platform = platform_abi::get();
         const platform_abi::PlayerWindow& window = *platform.player_window();
-        switch (window.window_maximized_state()) {
-            case platform_abi::MaximizedState::Yes: m_maximize_pending = false; break;
-            case platform_abi::MaximizedState::Unknown:
-                if (mpv::player_state().maximized.load()) {
-                    m_maximize_pending = false;
-                }
-                break;
-            case platform_abi::MaximizedState::No: break;
-        }
+        const bool maximize_pending = m_maximize.pending(
+            window.window_maximized_state(), mpv::player_state().maximized.load(), MaximizeWait::Clock::now());
         const platform_abi::WindowStateSnapshot snapshot = platform.window_state_source()();
-        return snapshot.size_known && !m_maximize_pending && window.window_ready();
+        return snapshot.size_known && !maximize_pending && window.window_ready();
     }
 
-    bool m_maximize_pending;
+    MaximizeWait m_maximize;
     bool m_abandoned = false;
 };
 

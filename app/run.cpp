@@ -118,6 +118,16 @@ void teardown(const PlatformTable& platform) {
     mpv::stop_playback_coordinator();
 }
 
+// A run that fails once its threads have started still ends them all before
+// it returns: the quit closes the browsers and the teardown stops the rest,
+// so that the exit never meets a running thread in a static destructor.
+int end_after_failure(const PlatformTable& platform) {
+    request_quit();
+    platform.run_main_loop();
+    teardown(platform);
+    return 1;
+}
+
 }  // namespace
 
 int run(const RunInputs& inputs) {
@@ -138,6 +148,7 @@ int run(const RunInputs& inputs) {
     CRV_INFO("Main", "[FLOW] calling CefInitialize...");
     if (!cef::initialize_cef(inputs.main_args)) {
         CRV_ERROR("Main", "CefInitialize failed");
+        platform.detach_video_window();  // ends the input thread the attach started
         return 1;
     }
     CRV_INFO("Main", "[FLOW] CefInitialize returned ok");
@@ -182,10 +193,14 @@ int run(const RunInputs& inputs) {
     CRV_INFO("Main", "[FLOW] starting mpv event thread");
     if (!mpv::start_player_event_thread()) {
         CRV_ERROR("Main", "failed to start mpv event thread");
-        return 1;
+        return end_after_failure(platform);
+    }
+    if (!main_layer) {
+        CRV_ERROR("Main", "Main browser could not be created");
+        return end_after_failure(platform);
     }
 
-    if (platform.message_pump_driver() == nullptr && main_layer) {
+    if (platform.message_pump_driver() == nullptr) {
         main_layer->wait_main_frame_loaded();
     }
     CRV_INFO("Main", "Main browser loaded");

@@ -76,9 +76,9 @@ cef::LayerPtr create_main_layer(cef::LayerRegistry& registry) {
     cef::set_main_layer(layer);
     const std::string url = config::read_setting(&config::Settings::server_url);
     CRV_INFO("Main", "[FLOW] CreateBrowser(main) url={}", url);
-    layer->create_browser(url);
+    const bool started = layer->create_browser(url);
     CRV_INFO("Main", "[FLOW] CreateBrowser(main) call returned");
-    return layer;
+    return started ? layer : nullptr;
 }
 
 void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& main_layer) {

@@ -9,7 +9,7 @@
 namespace crv::app {
 
 // Creates the main layer with the saved server URL; a second call only warns.
-// Null when the registry refused the layer.
+// Null when the registry refused the layer or CEF its browser.
 cef::LayerPtr create_main_layer(cef::LayerRegistry& registry);
 
 // Creates the overlay over `main_layer` (nothing without one), visible before

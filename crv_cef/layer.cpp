@@ -76,10 +76,11 @@ bool CefLayer::create_browser(const std::string& url) {
         &window, make_layer_client(shared_from_this()), cef_url.get(), &settings,
         to_dictionary(spec), nullptr);
     if (started == 0) {
-        // No browser will ever be reported; count the layer as closed so that
-        // nobody waits for it.
+        // No browser will ever be reported; count the layer as closed (and
+        // its page as done) so that nobody waits for it.
         CRV_ERROR("CEF", "CreateBrowser refused name={}", name());
         m_closed.set(true);
+        m_main_frame_loaded.set(true);
         return false;
     }
     return true;

@@ -101,6 +101,17 @@ TEST_F(Layers, TheRendererKeepsEachBrowsersSpecWhileItLives) {
     EXPECT_FALSE(m_records->find(id));
 }
 
+TEST_F(Layers, ABrowserCefRefusesLeavesNobodyWaiting) {
+    start(PaintMode::Software);
+    const LayerPtr web = m_registry->create_layer("web");
+    cef_shutdown();  // CEF refuses every browser from now on
+    EXPECT_FALSE(web->create_browser("https://media.example/web/"));
+    // Start-up waits for the main frame of `web`, the quit for its close.
+    EXPECT_TRUE(web->main_frame_loaded());
+    EXPECT_TRUE(web->closed());
+    EXPECT_FALSE(web->created());
+}
+
 TEST_F(Layers, FocusAndCursorFollowTheTopLayer) {
     start(PaintMode::Software);
     const LayerPtr web = open_layer("web");
