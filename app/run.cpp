@@ -180,6 +180,7 @@ int run(const RunInputs& inputs) {
     cef::install_app_context();
     cef::set_quit_request_action(request_quit);
     cef::set_open_about_action([&registry] { open_about_layer(registry); });
+    cef::set_connection_screen_action([&registry] { show_connection_screen(registry); });
     const cef::LayerPtr main_layer = create_main_layer(registry);
     create_overlay_layer(registry, main_layer);
 

@@ -81,6 +81,35 @@ cef::LayerPtr create_main_layer(cef::LayerRegistry& registry) {
     return started ? layer : nullptr;
 }
 
+namespace {
+
+// Opens the overlay unless one is open; `slot` is locked by the caller. The
+// slot lets go of the layer when it closes, so that it can be opened again.
+void open_overlay(cef::LayerRegistry& registry, LayerSlot& slot) {
+    if (slot.layer) {
+        return;
+    }
+    cef::LayerPtr layer = registry.create_layer("overlay");
+    if (!layer) {
+        return;
+    }
+    slot.layer = layer;
+    prepare_layer(layer, "overlay");
+    layer->set_on_created(bring_to_front_once_created);
+    layer->set_on_closed([&slot](const cef::LayerPtr& closed) {
+        std::lock_guard lock(slot.mutex);
+        if (slot.layer == closed) {
+            slot.layer = nullptr;
+        }
+    });
+    layer->show_surface(true);
+    if (!layer->create_browser("app://resources/overlay.html")) {
+        slot.layer = nullptr;  // no browser will ever close to say so
+    }
+}
+
+}  // namespace
+
 void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& main_layer) {
     CRV_INFO("Main", "[FLOW] crv_overlay_init(main_layer)");
     if (main_layer) {
@@ -88,16 +117,25 @@ void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& mai
         std::lock_guard lock(slot.mutex);
         if (slot.initialized) {
             CRV_WARN("CEF", "{} called twice; ignoring", "crv_overlay_init");
-        } else if (cef::LayerPtr layer = registry.create_layer("overlay")) {
+        } else {
             slot.initialized = true;
-            slot.layer = layer;
-            prepare_layer(layer, "overlay");
-            layer->set_on_created(bring_to_front_once_created);
-            layer->show_surface(true);
-            layer->create_browser("app://resources/overlay.html");
+            open_overlay(registry, slot);
         }
     }
     CRV_INFO("Main", "[FLOW] crv_overlay_init returned");
+}
+
+void show_connection_screen(cef::LayerRegistry& registry) {
+    const cef::LayerPtr main = cef::main_layer();
+    if (!main) {
+        return;
+    }
+    // The forgotten server's web client must not stay behind the overlay,
+    // nor come back with Back: the main layer gets a fresh blank browser.
+    main->reset_browser();
+    LayerSlot& slot = overlay_slot();
+    std::lock_guard lock(slot.mutex);
+    open_overlay(registry, slot);
 }
 
 void open_about_layer(cef::LayerRegistry& registry) {

@@ -16,6 +16,11 @@ cef::LayerPtr create_main_layer(cef::LayerRegistry& registry);
 // its page loads; a second call only warns.
 void create_overlay_layer(cef::LayerRegistry& registry, const cef::LayerPtr& main_layer);
 
+// After the saved server is forgotten: the main layer's browser is made anew
+// and left blank, and the overlay is opened over it unless one is open.
+// Nothing without a main layer.
+void show_connection_screen(cef::LayerRegistry& registry);
+
 // Opens the about panel on top of the others; nothing while one is open. A
 // panel that cannot be made, or that has closed, lets the next call open one.
 void open_about_layer(cef::LayerRegistry& registry);

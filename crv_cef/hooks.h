@@ -15,4 +15,9 @@ void request_quit_from_page();
 void set_open_about_action(std::function<void()> action);
 void request_open_about();
 
+// What forgetting the saved server does: the run shows the connection
+// overlay again over a blank main browser.
+void set_connection_screen_action(std::function<void()> action);
+void request_connection_screen();
+
 }  // namespace crv::cef

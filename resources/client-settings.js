@@ -295,12 +295,13 @@
             form.appendChild(mpv);
 
             var server = section('Server');
+            // Forgetting the server brings back the connection screen at
+            // once: the native side blanks this browser and opens the overlay.
             server.appendChild(button('Reset Saved Server', function () {
                 info.settings.main.userWebClient = '';
                 if (window.cvpNative && typeof window.cvpNative.saveServerUrl === 'function') {
                     window.cvpNative.saveServerUrl('');
                 }
-                window.location.reload();
             }));
             form.appendChild(server);
         }

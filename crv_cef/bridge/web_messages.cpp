@@ -68,6 +68,15 @@ void open_config_dir(const PageCall&) {
     platform_abi::get().open_folder(config::mpv_home_dir());
 }
 
+void save_server_url(const PageCall& c) {
+    save_server_url_message(c);
+    // Forgetting the server (the client settings' reset) shows the
+    // connection screen at once, not at the next start.
+    if (read_text(c.args, 0).empty()) {
+        request_connection_screen();
+    }
+}
+
 void theme_color(const PageCall& c) {
     const std::string text = read_text(c.args, 0);
     CRV_DEBUG("CEF", "themeColor IPC: {}", text);
@@ -102,7 +111,7 @@ constexpr std::array kWebMessages{
                 [](const PageCall& c) { mpv::player_set_aspect_mode(read_text(c.args, 0)); }},
     PageMessage{"playerOsdActive", player_osd_active},
     PageMessage{"openConfigDir", open_config_dir},
-    PageMessage{"saveServerUrl", save_server_url_message},
+    PageMessage{"saveServerUrl", save_server_url},
     PageMessage{"notifyMetadata",
                 [](const PageCall& c) { mpv::notify_metadata(read_text(c.args, 0)); }},
     PageMessage{"notifySeek", [](const PageCall& c) { mpv::notify_seek(read_number(c.args, 0)); }},

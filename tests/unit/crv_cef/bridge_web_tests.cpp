@@ -24,6 +24,7 @@ class BridgeWeb : public BridgeTest {
 protected:
     void TearDown() override {
         set_quit_request_action(nullptr);
+        set_connection_screen_action(nullptr);
         BridgeTest::TearDown();
     }
 };
@@ -184,6 +185,18 @@ TEST_F(BridgeWeb, WindowSettingsAndQuitMessages) {
     send(web, "appExit");
     send(web, "windowClose");
     EXPECT_EQ(quits.load(), 2);  // the quit request itself lets only the first through
+}
+
+TEST_F(BridgeWeb, ForgettingTheSavedServerAsksForTheConnectionScreen) {
+    const LayerPtr web = open(LayerKind::Web, kPage);
+    boot_player();
+    std::atomic<int> screens{0};
+    set_connection_screen_action([&screens] { ++screens; });
+    send(web, "saveServerUrl", {std::string(kServer) + "/"});
+    EXPECT_EQ(screens.load(), 0);
+    send(web, "saveServerUrl", {""});
+    EXPECT_EQ(screens.load(), 1);
+    EXPECT_EQ(config::read_setting(&config::Settings::server_url), "");
 }
 
 TEST_F(BridgeWeb, BadArgumentsReadNeutralAndCrashNothing) {

@@ -137,16 +137,19 @@ describe('client settings page', () => {
     await page.close();
   });
 
-  it('opens the mpv folder and resets the saved server', async () => {
+  it('opens the mpv folder and forgets the saved server, leaving the rest to the native side', async () => {
     const page = await openSettings();
     await page.click('text=Open mpv config directory');
     assert.equal((await calls(page, 'openConfigDir')).length, 1);
     assert.ok(page.logs.some((l) => l.text === '[SETTINGS] called openConfigDir'));
-    const reloaded = page.waitForEvent('load');
-    await page.evaluate(() => window.__beforeReload = true);
+    await page.evaluate(() => window.__beforeReset = true);
     await page.click('text=Reset Saved Server');
-    await reloaded;
-    assert.equal(await page.evaluate(() => window.__beforeReload), undefined, 'the page reloaded');
+    assert.deepEqual((await calls(page, 'saveServerUrl')).map((c) => c.args), [['']]);
+    assert.equal(await page.evaluate(() => window.cvpInfo.settings.main.userWebClient), '');
+    // A reload would show the forgotten server's client again until the
+    // native side blanks the browser.
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.__beforeReset), true, 'the page did not reload');
     await page.close();
   });
 
