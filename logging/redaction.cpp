@@ -1,39 +1,61 @@
 #include "logging/redaction.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace crv::logging {
 namespace {
 
-struct Rule {
-    std::string_view pattern;
-    // JSON string values end only at their closing quote; the others end at
-    // any character that ends a URL parameter or header value.
-    bool ends_at_quote_only;
-};
+constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// Applied in this order.
-constexpr std::array<Rule, 6> kRules = {{
-    {"api_key=", false},
-    {"X-Palantrix-Token%3D", false},
-    {"X-Palantrix-Token=", false},
-    {"ApiKey=", false},
-    {"AccessToken=", false},
-    {"AccessToken\":\"", true},
-}};
-
-// Every pattern holds exactly one of these, right after its name: the place
-// a candidate found by the quick check is compared from.
-constexpr std::string_view kAnchors = "=%\"";
-
-constexpr bool ends_value(char c, bool quote_only) {
-    if (quote_only) {
-        return c == '"';
+// Whether `line` holds `name` (lower case) at `at`, in any letter case.
+bool name_at(std::string_view line, std::size_t at, std::string_view name) {
+    if (at > line.size() || line.size() - at < name.size()) {
+        return false;
     }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (lower(line[at + i]) != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every name holds "ke": "token" two bytes into it, "key" at its start.
+bool is_hint(char first, char second) { return lower(first) == 'k' && lower(second) == 'e'; }
+
+// Where the secret-bearing name around the hint at `hint` ends.
+std::optional<std::size_t> name_end(std::string_view line, std::size_t hint) {
+    if (hint >= 2 && name_at(line, hint - 2, "token")) {
+        return hint + 3;
+    }
+    if (name_at(line, hint, "key") &&
+        ((hint >= 4 && (name_at(line, hint - 4, "api_") || name_at(line, hint - 4, "api-"))) ||
+         (hint >= 3 && name_at(line, hint - 3, "api")))) {
+        return hint + 3;
+    }
+    return std::nullopt;
+}
+
+std::size_t skip_blanks(std::string_view line, std::size_t at) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) {
+        ++at;
+    }
+    return at;
+}
+
+// A double quote at `at`, escaped or not: how many bytes it takes.
+std::size_t quote_length(std::string_view line, std::size_t at) {
+    if (at < line.size() && line[at] == '"') {
+        return 1;
+    }
+    return at + 1 < line.size() && line[at] == '\\' && line[at + 1] == '"' ? 2 : 0;
+}
+
+bool ends_parameter(char c) {
     switch (c) {
         case '&': case '"': case '\'': case ' ': case '\t': case '\r': case '\n':
         case ';': case '<': case '>':
@@ -43,59 +65,50 @@ constexpr bool ends_value(char c, bool quote_only) {
     }
 }
 
-// Where each rule's anchor sits in its pattern.
-constexpr std::array<std::size_t, kRules.size()> kAnchorOffsets = [] {
-    std::array<std::size_t, kRules.size()> offsets{};
-    for (std::size_t i = 0; i < kRules.size(); ++i) {
-        offsets[i] = kRules[i].pattern.find_first_of(kAnchors);
-    }
-    return offsets;
-}();
-static_assert(std::find(kAnchorOffsets.begin(), kAnchorOffsets.end(), std::string_view::npos) ==
-              kAnchorOffsets.end());
+// After a colon an unquoted value may also be a JSON number in a list.
+bool ends_member(char c) { return ends_parameter(c) || c == ',' || c == '}' || c == ']'; }
 
-// Whether the anchor character at `at` completes some pattern whose value is
-// not empty.
-bool secret_at_anchor(std::string_view line, std::size_t at) {
-    for (std::size_t i = 0; i < kRules.size(); ++i) {
-        const std::string_view pattern = kRules[i].pattern;
-        const std::size_t offset = kAnchorOffsets[i];
-        // The anchor and the byte before it rule out most candidates before
-        // the whole pattern is compared.
-        if (at < offset || pattern[offset] != line[at] || pattern[offset - 1] != line[at - 1]) {
-            continue;
-        }
-        const std::size_t start = at - offset;
-        const std::size_t value = start + pattern.size();
-        if (value < line.size() && std::memcmp(line.data() + start, pattern.data(), pattern.size()) == 0 &&
-            !ends_value(line[value], kRules[i].ends_at_quote_only)) {
-            return true;
-        }
+bool ends_quoted(char c) { return c == '"' || c == '\\' || c == '\r' || c == '\n'; }
+
+struct Value {
+    std::size_t start;
+    bool (*ends)(char);
+};
+
+// The value after a name ending at `at`, when a separator of a query, a
+// header or a JSON member follows it.
+std::optional<Value> value_after(std::string_view line, std::size_t at) {
+    const auto starting_at = [&](std::size_t start, bool (*ends_bare)(char)) {
+        const std::size_t quote = quote_length(line, start);
+        return Value{start + quote, quote != 0 ? ends_quoted : ends_bare};
+    };
+    if (at < line.size() && line[at] == '=') {
+        return starting_at(at + 1, ends_parameter);
     }
-    return false;
+    if (name_at(line, at, "%3d")) {
+        return starting_at(at + 3, ends_parameter);
+    }
+    at = skip_blanks(line, at + quote_length(line, at));  // the closing quote of a JSON member name
+    if (at < line.size() && line[at] == ':') {
+        return starting_at(skip_blanks(line, at + 1), ends_member);
+    }
+    return std::nullopt;
 }
 
-// Every name holds "ke" or "Ke" three bytes before its anchor ("api_key=",
-// "ApiKey=", "Token="...). Those two letters are rare together in log text,
-// so the quick check looks for them alone and compares the patterns only
-// where they occur.
-constexpr std::size_t kHintToAnchor = 3;
-
-constexpr bool is_hint(const char* bytes) { return (bytes[0] == 'k' || bytes[0] == 'K') && bytes[1] == 'e'; }
-
-static_assert([] {
-    for (std::size_t i = 0; i < kRules.size(); ++i) {
-        const std::size_t anchor = kAnchorOffsets[i];
-        if (anchor < kHintToAnchor || !is_hint(kRules[i].pattern.data() + anchor - kHintToAnchor)) {
-            return false;
-        }
+// Redacts the value of a name whose hint is at `hint`, if there is one;
+// returns where looking for the next hint may go on.
+std::size_t redact_at_hint(std::span<char> line, std::size_t hint) {
+    const std::string_view text(line.data(), line.size());
+    const std::optional<std::size_t> end_of_name = name_end(text, hint);
+    const std::optional<Value> value = end_of_name ? value_after(text, *end_of_name) : std::nullopt;
+    if (!value) {
+        return hint + 1;
     }
-    return true;
-}());
-
-bool secret_after_hint(std::string_view line, std::size_t hint) {
-    const std::size_t anchor = hint + kHintToAnchor;
-    return anchor < line.size() && secret_at_anchor(line, anchor);
+    std::size_t at = value->start;
+    while (at < line.size() && !value->ends(line[at])) {
+        line[at++] = 'x';
+    }
+    return at;
 }
 
 using Block = unsigned char __attribute__((vector_size(16)));
@@ -111,11 +124,12 @@ Block load(const char* bytes) {
     return block;
 }
 
-// Marks (0xFF) each byte that starts a hint.
+// Marks (0xFF) each byte that starts a hint. Setting bit 5 folds upper
+// case letters onto lower case ones; no other byte becomes 'k' or 'e' by it.
 Block hints_in_block(const char* bytes) {
-    const Block first = load(bytes);
-    const Block second = load(bytes + 1);
-    return ((first == 'k') | (first == 'K')) & (second == 'e');
+    const Block first = load(bytes) | 0x20;
+    const Block second = load(bytes + 1) | 0x20;
+    return (first == 'k') & (second == 'e');
 }
 
 bool any(Block marks) {
@@ -124,78 +138,55 @@ bool any(Block marks) {
     return (halves[0] | halves[1]) != 0;
 }
 
-// Checks the marked hints of the block that starts at `at`.
-bool secret_after_marks(std::string_view line, std::size_t at, Block marks) {
+// Handles the marked hints of the block that starts at `at`; returns where
+// the search goes on (past a value that ran beyond the block).
+std::size_t redact_marks(std::span<char> line, std::size_t at, Block marks, std::size_t resume) {
     std::uint64_t halves[2];
     std::memcpy(halves, &marks, sizeof halves);
     for (std::size_t half = 0; half < 2; ++half) {
-        std::uint64_t bits = halves[half];
-        while (bits != 0) {
-            const auto byte = static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-            if (secret_after_hint(line, at + half * 8 + byte)) {
-                return true;
+        for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
+            const std::size_t hint = at + half * 8 + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+            if (hint >= resume) {
+                resume = redact_at_hint(line, hint);
             }
-            bits &= ~(std::uint64_t{0xFF} << (byte * 8));
         }
     }
-    return false;
+    return resume;
 }
 
 }  // namespace
 
-bool might_hold_secret(std::string_view line) {
+void redact_in_place(std::span<char> line) {
     const std::size_t size = line.size();
     if (size < kBlockSpan) {
-        for (std::size_t at = 0; at + 1 < size; ++at) {
-            if (is_hint(line.data() + at) && secret_after_hint(line, at)) {
-                return true;
-            }
-        }
-        return false;
+        apply_redaction_rules(line);
+        return;
     }
+    std::size_t resume = 0;  // hints before it lie inside a value already redacted
     std::size_t at = 0;
     for (; at + kStride + 1 <= size; at += kStride) {
         const Block first = hints_in_block(line.data() + at);
         const Block second = hints_in_block(line.data() + at + kBlockSize);
-        if (any(first | second) &&
-            (secret_after_marks(line, at, first) || secret_after_marks(line, at + kBlockSize, second))) {
-            return true;
+        if (any(first | second)) {
+            resume = redact_marks(line, at, first, resume);
+            resume = redact_marks(line, at + kBlockSize, second, resume);
         }
     }
     // The rest in at most two blocks, the last one overlapping what was
-    // checked already rather than going byte by byte.
+    // searched already rather than going byte by byte.
     while (at + 1 < size) {
         at = std::min(at, size - kBlockSpan);
         const Block marks = hints_in_block(line.data() + at);
-        if (any(marks) && secret_after_marks(line, at, marks)) {
-            return true;
+        if (any(marks)) {
+            resume = redact_marks(line, at, marks, resume);
         }
         at += kBlockSize;
-    }
-    return false;
-}
-
-void redact_in_place(std::span<char> line) {
-    if (might_hold_secret(std::string_view(line.data(), line.size()))) {
-        apply_redaction_rules(line);
     }
 }
 
 void apply_redaction_rules(std::span<char> line) {
-    const std::string_view text(line.data(), line.size());
-    for (const Rule& rule : kRules) {
-        std::size_t from = 0;
-        while (from + rule.pattern.size() <= text.size()) {
-            const std::size_t found = text.find(rule.pattern, from);
-            if (found == std::string_view::npos) {
-                break;
-            }
-            std::size_t end = found + rule.pattern.size();
-            while (end < text.size() && !ends_value(text[end], rule.ends_at_quote_only)) {
-                line[end++] = 'x';
-            }
-            from = end;
-        }
+    for (std::size_t at = 0; at + 1 < line.size();) {
+        at = is_hint(line[at], line[at + 1]) ? redact_at_hint(line, at) : at + 1;
     }
 }
 
