@@ -110,6 +110,8 @@ LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs&
     if (inputs.decoration_mode < kDecorationNames.size()) {
         spec.window_decorations = std::string(kDecorationNames[inputs.decoration_mode]);
     }
+    spec.server_url = inputs.server_url;
+    spec.settings_json = inputs.settings_json;
     return spec;
 }
 
@@ -124,8 +126,10 @@ LayerSpecInputs gather_layer_spec_inputs() {
     inputs.server_decorations = server;
     inputs.server_themed_decorations = themed;
     inputs.device_profile_json = device_profile_json();
-    inputs.decoration_mode = static_cast<platform_abi::DecorationMode>(
-        config::read_setting(&config::Settings::window_decorations));
+    const config::Settings settings = config::settings_snapshot();
+    inputs.decoration_mode = static_cast<platform_abi::DecorationMode>(settings.window_decorations);
+    inputs.server_url = settings.server_url;
+    inputs.settings_json = config::settings_page_view();
     return inputs;
 }
 
@@ -145,6 +149,10 @@ cef_dictionary_value_t* to_dictionary(const LayerSpec& spec) {
         dict->set_string(dict, cef_cpp::String("window_decorations").get(),
                          cef_cpp::String(*spec.window_decorations).get());
     }
+    dict->set_string(dict, cef_cpp::String("server_url").get(),
+                     cef_cpp::String(spec.server_url).get());
+    dict->set_string(dict, cef_cpp::String("settings_json").get(),
+                     cef_cpp::String(spec.settings_json).get());
     return dict;
 }
 
@@ -169,6 +177,8 @@ LayerSpec from_dictionary(cef_dictionary_value_t* dictionary) {
         dictionary->get_list(dictionary, cef_cpp::String("window_decoration_options").get()));
     spec.device_profile_json = text("device_profile_json");
     spec.window_decorations = text("window_decorations");
+    spec.server_url = text("server_url").value_or("");
+    spec.settings_json = text("settings_json").value_or("{}");
     return spec;
 }
 

@@ -1,6 +1,6 @@
 // `LayerSpec`: what a layer's renderer needs to know about it (functions to
-// expose, scripts to inject, paint mode, decorations, device profile), handed
-// to CEF as the browser's extra information.
+// expose, scripts to inject, paint mode, decorations, device profile, the
+// settings its pages show), handed to CEF as the browser's extra information.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,11 @@ struct LayerSpec {
     std::vector<std::string> window_decoration_options;
     std::optional<std::string> device_profile_json;
     std::optional<std::string> window_decorations;
+    // The settings the pages show, from the browser process's record (so from
+    // the configuration directory in use): the saved server URL and the
+    // settings view as compact JSON.
+    std::string server_url;
+    std::string settings_json = "{}";
 
     bool operator==(const LayerSpec&) const = default;
 };
@@ -39,12 +44,15 @@ struct LayerSpecInputs {
     bool server_themed_decorations = false;
     std::optional<std::string> device_profile_json;  // used by `web` only
     platform_abi::DecorationMode decoration_mode = platform_abi::kDecorationsUnset;
+    std::string server_url;
+    std::string settings_json = "{}";
 };
 
 // A layer of no known kind exposes only the window (and menu) functions.
 LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs& inputs);
 
-// Reads the platform, the paint mode, the settings and the device profile.
+// Reads the platform, the paint mode, the settings (as they are now) and the
+// device profile.
 LayerSpecInputs gather_layer_spec_inputs();
 
 // The extra-info dictionary (one reference for the caller) and back.

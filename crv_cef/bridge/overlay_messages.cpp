@@ -8,6 +8,7 @@
 #include "crv_cef/bridge/app_context.h"
 #include "crv_cef/bridge/arguments.h"
 #include "crv_cef/bridge/page_call.h"
+#include "crv_cef/bridge/page_settings.h"
 #include "crv_cef/bridge/window_colour.h"
 #include "crv_cef/registry.h"
 #include "logging/logging.h"
@@ -36,6 +37,7 @@ void navigate_main(const PageCall& c) {
     CRV_INFO("CEF", "Overlay: navigateMain {}", url);
     config::set_server_url(url);
     config::save_settings();
+    share_page_settings(c.layer->registry());
     if (const LayerPtr main = main_layer()) {
         main->navigate(url);
     }

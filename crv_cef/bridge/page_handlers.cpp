@@ -2,6 +2,7 @@
 
 #include "crv_cef/bridge/arguments.h"
 #include "crv_cef/bridge/page_call.h"
+#include "crv_cef/bridge/page_settings.h"
 #include "config/settings.h"
 #include "mpv/player_slot.h"
 
@@ -32,11 +33,13 @@ void reply_to_main_frame(cef_browser_t* browser, cef_process_message_t* message)
 void save_server_url_message(const PageCall& call) {
     config::set_server_url(read_text(call.args, 0));
     config::save_settings();
+    share_page_settings(call.layer->registry());
 }
 
 void set_setting_value_message(const PageCall& call) {
     config::set_page_value(read_text(call.args, 0), read_text(call.args, 1),
                            read_optional_text(call.args, 2));
+    share_page_settings(call.layer->registry());
 }
 
 void install_page_handler(const LayerPtr& layer, LayerKind kind) {

@@ -12,6 +12,15 @@ void BrowserRecords::remove(int browser_id) {
     m_records.erase(browser_id);
 }
 
+void BrowserRecords::update_page_settings(int browser_id, std::string server_url,
+                                          std::string settings_json) {
+    std::lock_guard lock(m_mutex);
+    if (const auto found = m_records.find(browser_id); found != m_records.end()) {
+        found->second.server_url = std::move(server_url);
+        found->second.settings_json = std::move(settings_json);
+    }
+}
+
 std::optional<LayerSpec> BrowserRecords::find(int browser_id) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_records.find(browser_id);

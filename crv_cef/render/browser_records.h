@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "crv_cef/layer_spec.h"
@@ -15,6 +16,8 @@ public:
     // Replaces an older record of the same browser.
     void store(int browser_id, LayerSpec spec);
     void remove(int browser_id);
+    // New settings for the browser's next documents; nothing without a record.
+    void update_page_settings(int browser_id, std::string server_url, std::string settings_json);
     std::optional<LayerSpec> find(int browser_id) const;
 
 private:

@@ -1,6 +1,5 @@
 #include "crv_cef/render/injection.h"
 
-#include "config/settings_json.h"
 #include "config/window_decorations.h"
 #include "crv_cef/catalogue.h"
 #include "crv_cef/resource/embedded_files.h"
@@ -54,9 +53,7 @@ std::vector<std::string> catalogued_functions(const LayerSpec& layer) {
     return names;
 }
 
-bool has_known_scripts(const LayerSpec& layer) { return !known_script_texts(layer).empty(); }
-
-std::optional<std::string> injection_text(const LayerSpec& layer, const config::Settings& settings) {
+std::optional<std::string> injection_text(const LayerSpec& layer) {
     const std::vector<std::string_view> texts = known_script_texts(layer);
     if (texts.empty()) {
         return std::nullopt;
@@ -69,8 +66,8 @@ std::optional<std::string> injection_text(const LayerSpec& layer, const config::
         joined += texts[i];
     }
     PlaceholderValues values;
-    values.server_url = settings.server_url;
-    values.settings_json = config::page_view_json(settings, config::default_device_name());
+    values.server_url = layer.server_url;
+    values.settings_json = layer.settings_json;
     for (const std::string& option : layer.window_decoration_options) {
         if (config::decorations_from_name(option)) {
             values.decoration_options.push_back(option);

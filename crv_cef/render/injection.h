@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
 #include "crv_cef/layer_spec.h"
 
 namespace crv::cef {
@@ -21,13 +20,9 @@ extern const std::string_view kPaintNudgeScript;
 // The layer's function names that are in the native catalogue, in order.
 std::vector<std::string> catalogued_functions(const LayerSpec& layer);
 
-// True when the layer asks for at least one known script (only then are the
-// render process's settings needed).
-bool has_known_scripts(const LayerSpec& layer);
-
 // The layer's known scripts in its order, joined by single line feeds, with
-// the placeholders filled from `settings` and the layer's description.
-// Nothing when the layer asks for no known script.
-std::optional<std::string> injection_text(const LayerSpec& layer, const config::Settings& settings);
+// the placeholders filled from the layer's description (the settings among
+// it). Nothing when the layer asks for no known script.
+std::optional<std::string> injection_text(const LayerSpec& layer);
 
 }  // namespace crv::cef

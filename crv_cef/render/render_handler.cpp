@@ -5,7 +5,6 @@
 #include "crv_cef/render/injection.h"
 #include "crv_cef/render/native_bindings.h"
 #include "crv_cef/render/page_calls.h"
-#include "crv_cef/render/render_settings.h"
 #include "crv_cef/render/select_description.h"
 
 namespace crv::cef {
@@ -58,7 +57,7 @@ public:
             const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);
-            return of(s)->answer(frame, message) ? 1 : 0;
+            return of(s)->answer(browser->get_identifier(browser), frame, message) ? 1 : 0;
         };
     }
 
@@ -80,14 +79,12 @@ private:
         if (described->shared_textures_enabled) {
             run_in_frame(frame, kPaintNudgeScript);
         }
-        if (has_known_scripts(*described)) {
-            if (const auto text = injection_text(*described, m_settings.get())) {
-                run_in_frame(frame, *text);
-            }
+        if (const auto text = injection_text(*described)) {
+            run_in_frame(frame, *text);
         }
     }
 
-    bool answer(cef_frame_t* frame, cef_process_message_t* message) {
+    bool answer(int browser_id, cef_frame_t* frame, cef_process_message_t* message) {
         const std::string name = cef_cpp::take_utf8(message->get_name(message));
         const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
         if (name == "serverConnectivityResult") {
@@ -101,6 +98,12 @@ private:
             call_page_function(frame, "_onSavedServerUrl", {string_argument(args.get(), 0)});
             return true;
         }
+        if (name == "pageSettings") {
+            // The browser's settings changed: its next documents show them.
+            m_records->update_page_settings(browser_id, string_argument(args.get(), 0),
+                                            string_argument(args.get(), 1));
+            return true;
+        }
         if (name == "getPopupOptions") {
             const auto options = Ref<cef_process_message_t>::adopt(
                 popup_options_message(describe_focused_select(frame)));
@@ -111,7 +114,6 @@ private:
     }
 
     const std::shared_ptr<BrowserRecords> m_records;  // immutable pointer
-    RenderSettings m_settings;
 };
 
 }  // namespace

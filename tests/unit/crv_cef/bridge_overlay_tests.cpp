@@ -28,7 +28,18 @@ HttpResponse answer(int status, std::string body = "") {
     return HttpResponse{status, {}, std::move(body), HttpResponse::Kind::Normal};
 }
 
-class BridgeOverlay : public BridgeTest {};
+class BridgeOverlay : public BridgeTest {
+protected:
+    static Lines messages_named(const LayerPtr& layer, std::string_view prefix) {
+        Lines out;
+        for (const std::string& message : renderer_messages(layer)) {
+            if (message.starts_with(prefix)) {
+                out.push_back(message);
+            }
+        }
+        return out;
+    }
+};
 
 TEST_F(BridgeOverlay, TheSavedServerIsReadAndSaved) {
     const LayerPtr overlay = open(LayerKind::Overlay, kOverlayPage);
@@ -41,10 +52,16 @@ TEST_F(BridgeOverlay, TheSavedServerIsReadAndSaved) {
     send(overlay, "saveServerUrl");  // no argument clears it
     send(overlay, "getSavedServerUrl");
     send(overlay, "setSettingValue", {"main", "audioChannels", "5.1"});
-    EXPECT_EQ(renderer_messages(overlay),
+    EXPECT_EQ(messages_named(overlay, "savedServerUrl("),
               (Lines{R"(savedServerUrl("https://media.example"))",
                      R"(savedServerUrl("http://typed:8096"))", R"(savedServerUrl(""))"}));
     EXPECT_EQ(config::read_setting(&config::Settings::audio_channels), "5.1");
+    // Each change reaches the renderers for their next pages.
+    const Lines shared = messages_named(overlay, "pageSettings(");
+    ASSERT_EQ(shared.size(), 3U);
+    EXPECT_TRUE(shared[0].starts_with(R"(pageSettings("http://typed:8096",)")) << shared[0];
+    EXPECT_TRUE(shared[1].starts_with(R"(pageSettings("",)")) << shared[1];
+    EXPECT_NE(shared[2].find("audioChannels"), std::string::npos) << shared[2];
     // The player's messages are not the overlay's.
     send(overlay, "toggleFullscreen");
     send(overlay, "appExit");
@@ -66,6 +83,11 @@ TEST_F(BridgeOverlay, NavigateMainThenDismissHandsTheWindowToTheMainLayer) {
     EXPECT_TRUE(log.has_line("INFO    [CEF] Overlay: navigateMain " + server + "/web/index.html"));
     EXPECT_EQ(config::read_setting(&config::Settings::server_url), server + "/web/index.html");
     EXPECT_EQ(cef_sim::browser(browser_id(web))->loads, Lines{server + "/web/index.html"});
+    // The server's pages see the URL they were sent to.
+    const Lines shared = messages_named(web, "pageSettings(");
+    ASSERT_EQ(shared.size(), 1U);
+    EXPECT_TRUE(shared[0].starts_with(R"(pageSettings("http://new.example:8096/web/index.html",)"))
+        << shared[0];
 
     send(web, "themeColor", {"#ABC"});
     EXPECT_TRUE(log.has_line("DEBUG   [CEF] themeColor IPC: #ABC"));
@@ -200,7 +222,7 @@ TEST_F(BridgeOverlay, ACheckWithoutAnAddressStartsNothing) {
     send(overlay, "checkServerConnectivity");
     send(overlay, "navigateMain");  // no main layer: only the settings change
     send(overlay, "dismissOverlay");
-    EXPECT_TRUE(renderer_messages(overlay).empty());
+    EXPECT_TRUE(messages_named(overlay, "serverConnectivityResult(").empty());
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(config::read_setting(&config::Settings::server_url), "");
 }

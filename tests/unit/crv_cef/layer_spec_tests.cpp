@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cef/include/cef_cpp.h"
+#include "config/settings.h"
+#include "tests/support/fake_platform.h"
 
 namespace crv::cef {
 namespace {
@@ -79,7 +81,11 @@ TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {
     inputs.shared_textures = true;
     inputs.decoration_mode = platform_abi::kDecorationsServerThemed;
     inputs.device_profile_json = "{}";
+    inputs.server_url = "https://o'brien.example/";
+    inputs.settings_json = R"({"deviceName":"a\\b'c"})";
     const LayerSpec spec = build_layer_spec(LayerKind::Web, inputs);
+    EXPECT_EQ(spec.server_url, inputs.server_url);
+    EXPECT_EQ(spec.settings_json, inputs.settings_json);
     EXPECT_EQ(spec.window_decorations, "serverThemed");
     auto dict = cef_cpp::Ref<cef_dictionary_value_t>::adopt(to_dictionary(spec));
     EXPECT_EQ(dict->get_type(dict.get(), cef_cpp::String("shared_textures_enabled").get()),
@@ -92,6 +98,20 @@ TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {
     EXPECT_EQ(sparse->has_key(sparse.get(), cef_cpp::String("window_decorations").get()), 0);
     EXPECT_EQ(sparse->has_key(sparse.get(), cef_cpp::String("device_profile_json").get()), 0);
     EXPECT_EQ(from_dictionary(sparse.get()), unset);
+}
+
+// The pages show the settings of the browser process's record, which start-up
+// read from the configuration directory in use, as they are at creation.
+TEST(LayerSpecs, TheSettingsAreTheProgramsRecordAsItIsNow) {
+    testing::FakePlatform::reset();
+    const std::string saved = config::read_setting(&config::Settings::server_url);
+    config::set_server_url("https://media.example/");
+    const LayerSpecInputs inputs = gather_layer_spec_inputs();
+    EXPECT_EQ(inputs.server_url, "https://media.example/");
+    EXPECT_EQ(inputs.settings_json, config::settings_page_view());
+    config::set_server_url("https://other.example/");
+    EXPECT_EQ(gather_layer_spec_inputs().server_url, "https://other.example/");
+    config::set_server_url(saved);
 }
 
 }  // namespace

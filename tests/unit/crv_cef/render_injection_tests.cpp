@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "config/paths.h"
 #include "crv_cef/render/injection.h"
 #include "crv_cef/resource/embedded_files.h"
 #include "tests/unit/crv_cef/render_fixture.h"
@@ -132,17 +131,16 @@ TEST_F(RenderInjection, SharedTexturesAddThePaintNudgeBeforeTheScripts) {
 TEST_F(RenderInjection, QuotesAndBackslashesInSettingsSurviveIntoThePage) {
     const std::string device = "Tom's \"big\" TV \\ den";
     const std::string server = "https://media.example/it's\\odd";
-    write_user_settings(nlohmann::json{{"serverUrl", server}, {"deviceName", device},
-                                       {"hwdec", "vaapi"}}
-                            .dump());
-    const std::string text = injected(web_spec());
+    LayerSpec spec = web_spec();
+    spec.server_url = server;
+    spec.settings_json = nlohmann::json{{"deviceName", device}, {"hwdec", "vaapi"}}.dump();
+    const std::string text = injected(spec);
 
     EXPECT_EQ(read_single_quoted(between(text, "userWebClient: '", "' }")), server);
     const auto view = nlohmann::json::parse(
         read_single_quoted(between(text, "JSON.parse('", "') || {}")));
     EXPECT_EQ(view.at("deviceName"), device);
     EXPECT_EQ(view.at("hwdec"), "vaapi");
-    EXPECT_EQ(view.at("forceTranscoding"), false);
 }
 
 TEST_F(RenderInjection, DecorationsAndTheDeviceProfileFillTheirBareExpressions) {
@@ -165,34 +163,36 @@ TEST_F(RenderInjection, DecorationsAndTheDeviceProfileFillTheirBareExpressions) 
     EXPECT_NE(plain.find("var decorationMode = null;"), std::string::npos);
 }
 
-TEST_F(RenderInjection, WithoutASettingsFilePagesSeeTheDefaults) {
+TEST_F(RenderInjection, ADescriptionWithoutSettingsGivesAnEmptyServerAndView) {
     const std::string text = injected(web_spec());
     EXPECT_NE(text.find("userWebClient: '' }"), std::string::npos);
-    const auto view = nlohmann::json::parse(
-        read_single_quoted(between(text, "JSON.parse('", "') || {}")));
-    EXPECT_FALSE(view.contains("deviceName"));
-    EXPECT_EQ(view.at("hideScrollbar"), true);
+    EXPECT_NE(text.find("JSON.parse('{}') || {}"), std::string::npos);
 }
 
-// The render process reads the per-user file once, whatever directory the
-// browser process was told to use, and keeps what it read.
-TEST_F(RenderInjection, SettingsComeFromThePerUserFileOncePerRenderProcess) {
-    const testing::TempDir elsewhere;
-    elsewhere.write("settings.json", R"({"serverUrl":"https://elsewhere.example"})");
-    config::set_config_dir_override(elsewhere.path());
-    ASSERT_EQ(config::settings_file(), elsewhere.file("settings.json"));
-    write_user_settings(R"({"serverUrl":"https://first.example"})");
-    const auto server_of = [this] {
-        return between(injected(web_spec()), "userWebClient: '", "' }");
+// The render process reads no settings file of its own (it would know only
+// the default directory): the browser's description brings them, and
+// "pageSettings" from the browser process replaces them for later pages.
+TEST_F(RenderInjection, SettingsComeWithTheDescriptionAndFollowItsUpdates) {
+    write_user_settings(R"({"serverUrl":"https://default-directory.example"})");
+    LayerSpec spec = web_spec();
+    spec.server_url = "https://first.example";
+    spec.settings_json = R"({"hwdec":"vaapi"})";
+    const int id = open_browser(spec);
+    const auto last_page = [id](const std::string& before, const std::string& after) {
+        new_page(id);
+        const Lines texts = scripts(id);
+        return texts.empty() ? std::string() : between(texts.back(), before, after);
     };
-    EXPECT_EQ(server_of(), "https://first.example");
+    EXPECT_EQ(last_page("userWebClient: '", "' }"), "https://first.example");
 
-    write_user_settings(R"({"serverUrl":"https://second.example"})");
-    EXPECT_EQ(server_of(), "https://first.example");
-
-    stop_runtime();
-    start_runtime();
-    EXPECT_EQ(server_of(), "https://second.example");
+    send_to_page(id, "pageSettings", [](cef_list_value_t* args) {
+        args->set_string(args, 0, cef_cpp::String("https://second.example").get());
+        args->set_string(args, 1, cef_cpp::String(R"({"hwdec":"no"})").get());
+    });
+    EXPECT_EQ(last_page("userWebClient: '", "' }"), "https://second.example");
+    EXPECT_EQ(last_page("JSON.parse('", "') || {}"), R"({"hwdec":"no"})");
+    // Another browser keeps its own.
+    EXPECT_EQ(between(injected(spec), "userWebClient: '", "' }"), "https://first.example");
 }
 
 }  // namespace
