@@ -38,7 +38,12 @@ std::int32_t read_number(cef_list_value_t* args, std::size_t index) {
 }
 
 double read_real(cef_list_value_t* args, std::size_t index) {
-    return has(args, index) ? args->get_double(args, index) : 0.0;
+    // A page's whole number (a delay of 1 s) arrives as an integer entry.
+    switch (type_at(args, index)) {
+        case VTYPE_INT: return args->get_int(args, index);
+        case VTYPE_DOUBLE: return args->get_double(args, index);
+        default: return 0.0;
+    }
 }
 
 bool read_flag(cef_list_value_t* args, std::size_t index) {

@@ -16,7 +16,7 @@ namespace crv::cef {
 // 32-bit range (NaN reads 0); any other entry is read as an integer.
 std::int32_t read_number(cef_list_value_t* args, std::size_t index);
 
-// A real number, as the list stores it (0 for anything else).
+// A real number, stored as a real or an integer (0 for anything else).
 double read_real(cef_list_value_t* args, std::size_t index);
 
 bool read_flag(cef_list_value_t* args, std::size_t index);

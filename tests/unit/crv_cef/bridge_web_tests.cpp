@@ -11,12 +11,14 @@
 #include "mpv/player_state.h"
 #include "tests/unit/crv_cef/bridge_fixture.h"
 #include "tests/unit/mpv/media_fixture.h"
+#include "tests/unit/mpv/media_server.h"
 
 namespace crv::cef {
 namespace {
 
 using cef_sim::MessageValue;
 using mpv::testing::media;
+using mpv::testing::media_url;
 
 const std::string kPage = "https://media.example/web/index.html";
 
@@ -50,7 +52,7 @@ TEST_F(BridgeWeb, PlayerMessagesReachLibmpv) {
     const LayerPtr web = open(LayerKind::Web, kPage);
     boot_player();
     send(web, "playerLoad",
-         {media().multi_track.string(), 0, 1, 2, 1,
+         {media_url(media().multi_track), 0, 1, 2, 1,
           R"({"Id":"v1","Name":"Clip","Type":"Movie"})", "", "", false});
     ASSERT_TRUE(property_becomes("aid", "2"));
     ASSERT_TRUE(property_becomes("sid", "1"));
@@ -66,21 +68,21 @@ TEST_F(BridgeWeb, PlayerMessagesReachLibmpv) {
     send(web, "playerSetVolume", {42});
     send(web, "playerSetMuted", {true});
     send(web, "playerSetSpeed", {1250.0});
-    send(web, "playerSetAudioDelay", {0.5});
+    send(web, "playerSetAudioDelay", {1});  // whole seconds arrive as an integer
     send(web, "playerSetSubtitleDelay", {-0.25});
     send(web, "playerSetAspectMode", {"fill"});
     EXPECT_TRUE(eventually([&] {
         return property("volume") == "42.000000" && property("mute") == "yes" &&
-               property("speed") == "1.250000" && property("audio-delay") == "0.500000" &&
+               property("speed") == "1.250000" && property("audio-delay") == "1.000000" &&
                property("sub-delay") == "-0.250000" && property("keepaspect") == "no";
     }));
     send(web, "playerSetSubtitle", {2});
     send(web, "playerSetAudio", {1});
     EXPECT_TRUE(property_becomes("sid", "2"));
     EXPECT_TRUE(property_becomes("aid", "1"));
-    send(web, "playerAddSubtitle", {media().external_subtitle.string()});
+    send(web, "playerAddSubtitle", {media_url(media().external_subtitle)});
     EXPECT_TRUE(property_becomes("sid", "3"));
-    send(web, "playerAddAudio", {media().audio_only.string()});
+    send(web, "playerAddAudio", {media_url(media().audio_only)});
     EXPECT_TRUE(property_becomes("aid", "3"));
     send(web, "playerPlay");
     EXPECT_TRUE(property_becomes("pause", "no"));
@@ -127,7 +129,7 @@ TEST_F(BridgeWeb, TextsWithANulAreDroppedWithTheirLabel) {
     boot_player();
     const LogFile log;
     const std::string nul("a\0b", 3);
-    const std::string file = media().video_with_audio.string();
+    const std::string file = media_url(media().video_with_audio);
     send(web, "playerLoad", {file + nul, 0, 1, 1, 0});
     send(web, "playerLoad", {file, 0, 1, 1, 0, "", nul, ""});
     send(web, "playerLoad", {file, 0, 1, 1, 0, "", "", nul});
