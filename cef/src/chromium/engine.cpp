@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -63,6 +64,9 @@ struct Target {
     int device_height = 0;
     std::uint64_t frames = 0;  // screencast frames received so far
     Clock::time_point last_paint;  // of the last screencast frame painted
+    // The program's navigation until its document commits: Chromium's loader
+    // for it once named ("" before); none when the next commit is the page's.
+    std::optional<std::string> embedder_loader;
 };
 
 // The screencast drops a change that happens while a frame waits for its
@@ -219,8 +223,17 @@ public:
         if (session.empty() || url.empty()) {
             return;
         }
+        note_embedder_loader(state->id, "");
         m_connection->send("Page.navigate", {{"url", m_mapping.to_engine(url)}}, session,
-                           [state, url](CommandResult result) {
+                           [this, state, url](CommandResult result) {
+                               // A navigation within the document or one that
+                               // failed commits nothing of ours.
+                               const std::string loader =
+                                   result.ok ? result.result.value("loaderId", "") : "";
+                               note_embedder_loader(state->id,
+                                                    loader.empty()
+                                                        ? std::nullopt
+                                                        : std::optional<std::string>(loader));
                                const std::string error =
                                    result.ok ? result.result.value("errorText", "") : "";
                                if (!error.empty()) {
@@ -229,6 +242,32 @@ public:
                                    });
                                }
                            });
+    }
+
+    // `loader` "" while the program's navigation is being started, else the
+    // loader it got; a null loader once it turned out to commit nothing.
+    void note_embedder_loader(int id, std::optional<std::string> loader) {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(id);
+        if (found != m_targets.end()) {
+            found->second.embedder_loader = std::move(loader);
+        }
+    }
+
+    // Whether the main frame's document that committed with `loader` is the
+    // one the program navigated to (its server redirects included).
+    bool take_embedder_commit(int id, const std::string& loader) {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(id);
+        if (found == m_targets.end() || !found->second.embedder_loader) {
+            return false;
+        }
+        std::optional<std::string>& pending = found->second.embedder_loader;
+        if (!pending->empty() && *pending != loader) {
+            return false;
+        }
+        pending.reset();
+        return true;
     }
 
     void evaluate(const StatePtr& state, const std::string& code) {
@@ -459,8 +498,16 @@ private:
             const json& frame = params.value("frame", json::object());
             if (!frame.contains("parentId")) {
                 const std::string url = m_mapping.to_program(frame.value("url", ""));
-                std::lock_guard lock(state->mutex);
-                state->record.url = url;
+                {
+                    std::lock_guard lock(state->mutex);
+                    state->record.url = url;
+                }
+                const cef_transition_type_t transition =
+                    take_embedder_commit(state->id, frame.value("loaderId", ""))
+                        ? kEmbedderNavigation
+                        : TT_LINK;
+                Runtime::the().post(TID_UI,
+                                    [state, transition] { report_load_start(state, transition); });
             }
         } else if (method == "Page.loadEventFired") {
             on_load_end(state, session);

@@ -50,6 +50,27 @@ TEST_F(ChromiumEngine, AServedPageLoadsWithItsStatusPaintsItsColourAndRunsScript
     }));
 }
 
+TEST_F(ChromiumEngine, CommitsTellTheEmbeddersNavigationsFromThePagesOwn) {
+    const std::string server = serve({{"/a", ""}, {"/b", ""}, {"/c", ""}});
+    open(server + "/a");
+    auto frame = main_frame();
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.load_statuses.size() == 1; }));
+    frame->execute_java_script(
+        frame.get(), cef_cpp::String("location.href='" + server + "/b'").get(), nullptr, 0);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.load_statuses.size() == 2; }));
+    // A load within the same document commits nothing; the next commit is
+    // still the page's own.
+    frame->load_url(frame.get(), cef_cpp::String(server + "/b#part").get());
+    frame->execute_java_script(
+        frame.get(), cef_cpp::String("location.href='" + server + "/c'").get(), nullptr, 0);
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.load_statuses.size() == 3; }));
+    frame->load_url(frame.get(), cef_cpp::String(server + "/a").get());
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.load_statuses.size() == 4; }));
+    EXPECT_EQ(m_recorder->seen().load_starts,
+              (std::vector<std::string>{server + "/a|program", server + "/b|page",
+                                        server + "/c|page", server + "/a|program"}));
+}
+
 TEST_F(ChromiumEngine, TheDefaultBackgroundIsTransparentAndFramesArePremultiplied) {
     const std::string server = serve({{"/", "background:rgba(255,0,0,0.5)"}});
     open(server + "/");

@@ -70,6 +70,16 @@ private:
 class LoadHandler : public cef_cpp::RefCounted<cef_load_handler_t> {
 public:
     explicit LoadHandler(Recorder* recorder) : m_recorder(recorder) {
+        api.on_load_start = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
+                               cef_transition_type_t transition) {
+            cef_cpp::release(browser);
+            const auto owned = cef_cpp::Ref<cef_frame_t>::adopt(frame);
+            const bool program = (transition & TT_DIRECT_LOAD_FLAG) != 0;
+            const std::string line =
+                cef_cpp::take_utf8(frame->get_url(frame)) + (program ? "|program" : "|page");
+            cef_cpp::self<LoadHandler>(s)->m_recorder->update(
+                [&](Seen& seen) { seen.load_starts.push_back(line); });
+        };
         api.on_load_end = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
                              int status) {
             cef_cpp::release(browser);

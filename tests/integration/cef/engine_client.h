@@ -42,6 +42,9 @@ struct Menu {
 struct Seen {
     cef_cpp::Ref<cef_browser_t> browser;
     std::vector<int> load_statuses;
+    // Main-frame documents committed: "URL|program" for the embedder's own
+    // navigations, "URL|page" for the others.
+    std::vector<std::string> load_starts;
     std::vector<std::string> load_errors;
     std::vector<std::string> console;  // "message|source|line"
     std::vector<std::string> popups;   // "url|disposition|gesture"
