@@ -209,7 +209,7 @@ int run(const RunInputs& inputs) {
     platform.run_main_loop();
     CRV_INFO("Main", "[FLOW] run_main_loop returned — browsers drained, running teardown");
     teardown(platform);
-    return 0;
+    return cef::main_layer_lost() ? 1 : 0;
 }
 
 }  // namespace crv::app

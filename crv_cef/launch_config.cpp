@@ -57,6 +57,11 @@ std::vector<Switch> compose_extra_switches(bool disable_gpu_compositing_option,
     return switches;
 }
 
+std::int32_t remote_debugging_port_for(std::optional<std::int32_t> option) {
+    const std::int32_t port = option.value_or(0);
+    return port >= 1024 && port <= 65535 ? port : 0;
+}
+
 cef_log_severity_t log_severity_for(const logging::CefLevelFlags& flags) {
     if (flags.trace || flags.debug) {
         return LOGSEVERITY_VERBOSE;
@@ -74,7 +79,14 @@ void configure_cef_launch(bool disable_gpu_compositing_option,
                           std::optional<std::int32_t> remote_debugging_port) {
     const platform_abi::PlatformTable& platform = platform_abi::get();
     set_log_severity(log_severity_for(logging::cef_level_flags()));
-    set_remote_debugging_port(remote_debugging_port.value_or(0));
+    const std::int32_t port = remote_debugging_port_for(remote_debugging_port);
+    if (port != 0) {
+        CRV_WARN("CEF", "Remote debugging listens on 127.0.0.1:{}: any program on this computer can control the pages", port);
+    } else if (remote_debugging_port.value_or(0) != 0) {
+        CRV_WARN("CEF", "--remote-debug-port {} is not a port from 1024 to 65535; remote debugging stays off",
+                 *remote_debugging_port);
+    }
+    set_remote_debugging_port(port);
     for (Switch& extra : compose_extra_switches(disable_gpu_compositing_option,
                                                 platform.gpu_compositing_supported(),
                                                 platform.display_server_kind())) {

@@ -41,10 +41,16 @@ std::vector<Switch> compose_extra_switches(bool disable_gpu_compositing_option,
                                            bool gpu_compositing_supported,
                                            platform_abi::DisplayServerKind display_server_kind);
 
+// The port CEF's DevTools server listens on for the option: 0 (off) unless
+// it names a port CEF accepts, 1024 to 65535.
+std::int32_t remote_debugging_port_for(std::optional<std::int32_t> option);
+
 // The severity CEF should log at so that it produces what the "CEF" target keeps.
 cef_log_severity_t log_severity_for(const logging::CefLevelFlags& flags);
 
-// Fills the record from the options, the platform table and the logging filter.
+// Fills the record from the options, the platform table and the logging
+// filter. A remote debugging port is announced with a warning: whoever
+// reaches it controls every page.
 void configure_cef_launch(bool disable_gpu_compositing_option,
                           std::optional<std::int32_t> remote_debugging_port);
 

@@ -26,5 +26,9 @@ std::shared_ptr<corvanta::PendingProbeSlot> pending_probe_slot();
 void set_main_layer(const LayerPtr& layer);
 // The main layer, or null.
 LayerPtr main_layer();
+// True once the main layer closed while the program was not quitting (its
+// page or the browser engine under it ended); the program has then been
+// asked to quit, and ends with a failure.
+bool main_layer_lost();
 
 }  // namespace crv::cef

@@ -1,9 +1,15 @@
 // The whole program under Xvfb: it starts, shows its layers over the video
 // window and ends cleanly by every way a user ends it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
@@ -161,6 +167,117 @@ TEST_F(Run, TheOverlayIsComposedOverTheVideoWindow) {
     EXPECT_NEAR(seen->red, 160, 6);
     EXPECT_NEAR(seen->green, 115, 6);
     EXPECT_NEAR(seen->blue, 74, 6);
+}
+
+pid_t parent_of(const fs::path& process) {
+    const std::string stat = read_file(process / "stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// The program's Chromium (its child started with the DevTools pipe) with
+// every process Chromium started, the browser process first.
+std::vector<pid_t> chromium_of(pid_t program) {
+    std::vector<std::pair<pid_t, pid_t>> processes;  // (pid, parent)
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos) {
+            processes.emplace_back(std::stoi(name), parent_of(entry.path()));
+        }
+    }
+    std::vector<pid_t> chromium;
+    for (const auto& [pid, parent] : processes) {
+        if (parent == program &&
+            read_file("/proc/" + std::to_string(pid) + "/cmdline").find("--remote-debugging-pipe") != std::string::npos) {
+            chromium.push_back(pid);
+        }
+    }
+    for (std::size_t i = 0; i < chromium.size(); ++i) {
+        for (const auto& [pid, parent] : processes) {
+            if (parent == chromium[i]) {
+                chromium.push_back(pid);
+            }
+        }
+    }
+    return chromium;
+}
+
+int free_port() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// The local addresses ("0100007F:2406") of the TCP sockets listening on
+// `port`, over IPv4 and IPv6.
+std::vector<std::string> listeners_on(int port) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof(suffix), ":%04X", port);
+    std::vector<std::string> found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream lines(read_file(table));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (state == "0A" && local.ends_with(suffix)) {
+                found.push_back(local);
+            }
+        }
+    }
+    return found;
+}
+
+// With Chromium and no saved server the main browser shows nothing to wait
+// for: the connection screen having loaded means the program is up.
+constexpr const char* kConnectionScreenLoaded = "OnLoadEnd name=overlay main=true code=200";
+
+TEST_F(Run, ARemoteDebuggingPortListensOnLoopbackOnlyAndIsAnnounced) {
+    m_engine = "chromium";
+    const int port = free_port();
+    std::vector<std::string> listening;
+    const ProcessResult result = run({"--remote-debug-port", std::to_string(port)}, [&](pid_t child) {
+        EXPECT_TRUE(wait_for_log(kConnectionScreenLoaded));
+        for (int i = 0; i < 200 && listening.empty(); ++i) {
+            listening = listeners_on(port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(child, SIGTERM);
+    });
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+    char loopback[16];
+    std::snprintf(loopback, sizeof(loopback), "0100007F:%04X", port);
+    EXPECT_EQ(listening, std::vector<std::string>{loopback});
+    EXPECT_NE(read_file(log_file()).find("WARN    [CEF] Remote debugging listens on 127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << read_file(log_file());
+}
+
+TEST_F(Run, AChromiumThatDiesEndsTheProgramWithAFailure) {
+    m_engine = "chromium";
+    const ProcessResult result = run({}, [&](pid_t child) {
+        EXPECT_TRUE(wait_for_log(kConnectionScreenLoaded));
+        const std::vector<pid_t> chromium = chromium_of(child);
+        ASSERT_FALSE(chromium.empty());
+        for (pid_t process : chromium) {
+            kill(process, SIGKILL);
+        }
+    });
+    EXPECT_EQ(result.exit_code, 1) << result.standard_error;
+    EXPECT_NE(result.standard_error.find("[cef] Chromium ended unexpectedly"), std::string::npos)
+        << result.standard_error;
+    EXPECT_NE(read_file(log_file()).find("ERROR   [Main] The main browser closed by itself"), std::string::npos)
+        << read_file(log_file());
 }
 
 }  // namespace

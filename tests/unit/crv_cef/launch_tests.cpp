@@ -67,6 +67,16 @@ TEST(CefLaunch, LogSeverityFollowsTheCefTarget) {
     }
 }
 
+TEST(CefLaunch, RemoteDebuggingOnlyForAPortCefAccepts) {
+    const std::pair<std::optional<std::int32_t>, std::int32_t> cases[] = {
+        {std::nullopt, 0}, {0, 0},    {9222, 9222},   {1024, 1024}, {65535, 65535},
+        {1023, 0},         {65536, 0}, {-9222, 0},    {-2147483647 - 1, 0},
+    };
+    for (const auto& [option, port] : cases) {
+        EXPECT_EQ(remote_debugging_port_for(option), port) << option.value_or(0);
+    }
+}
+
 TEST(CefLaunch, SettingsRecord) {
     CefSettingsInputs inputs;
     inputs.root_cache_path = "/tmp/cache \xc3\xa9";
