@@ -21,13 +21,7 @@ int g_signal_pipe[2] = {-1, -1};
 std::mutex g_handler_mutex;  // guards g_handler
 platform_abi::Action g_handler;
 
-void on_signal(int /*signal_number*/) {
-    const int saved_errno = errno;
-    const char byte = 1;
-    // A full pipe already holds a pending wake-up; losing this byte is fine.
-    [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
-    errno = saved_errno;
-}
+void on_signal(int /*signal_number*/) { post_console_event(); }
 
 void dispatch_signals() {
     char buffer[64];
@@ -51,6 +45,17 @@ void dispatch_signals() {
 }
 
 }  // namespace
+
+void post_console_event() {
+    const int saved_errno = errno;
+    const char byte = 1;
+    // A full pipe already holds a pending wake-up; losing this byte is fine.
+    // Before the pipe exists there is nobody to call.
+    if (g_signal_pipe[1] >= 0) {
+        [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
 
 void install_console_handler(platform_abi::Action handler) {
     {

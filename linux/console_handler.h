@@ -9,4 +9,8 @@ namespace crv::linux_platform {
 
 void install_console_handler(platform_abi::Action handler);
 
+// Calls the handler as a console event would, from any context a signal
+// handler could run in; nothing before the handler is installed.
+void post_console_event();
+
 }  // namespace crv::linux_platform

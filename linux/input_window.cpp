@@ -16,6 +16,7 @@
 #include "linux/input_events.h"
 #include "linux/move_resize.h"
 #include "linux/x11_connection.h"
+#include "linux/x11_errors.h"
 #include "logging/logging.h"
 #include "platform_abi/window_events.h"
 
@@ -38,14 +39,6 @@ Cursor make_cursor(Display* display, Window window, platform_abi::CursorType typ
     const Cursor cursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
     XFreePixmap(display, pixmap);
     return cursor;
-}
-
-// The player's window may go away under us (or already be gone at detach);
-// Xlib's default handler would end the process for such an error.
-int ignore_x_error(Display*, XErrorEvent* error) {
-    CRV_DEBUG("platform", "X error {} on request {}", static_cast<int>(error->error_code),
-              static_cast<int>(error->request_code));
-    return 0;
 }
 
 // The keyboard layout's text for key presses, when an input method exists.
@@ -80,9 +73,6 @@ struct TextInput {
 InputWindow::~InputWindow() { stop(); }
 
 bool InputWindow::start(Window video_window) {
-    static std::once_flag error_handler;
-    std::call_once(error_handler, [] { XSetErrorHandler(ignore_x_error); });
-
     const std::lock_guard thread_lock(m_thread_mutex);
     if (m_thread.joinable()) {
         post({.stop = true});
@@ -197,8 +187,12 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
     created.set_value(true);
 
     bool video_gone = false;
+    bool server_gone = false;  // the connection is lost: only the stop request is left to wait for
     while (true) {
-        while (XPending(display) > 0) {
+        // libmpv may have put back Xlib's handler, which ends the process on
+        // an error, since the last round.
+        reinstall_x_error_handlers();
+        while (!server_gone && XPending(display) > 0) {
             XEvent event{};
             XNextEvent(display, &event);
             if (XFilterEvent(&event, None)) {
@@ -276,6 +270,7 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
         if (requests.stop) {
             break;
         }
+        video_gone = video_gone || server_gone;
         if (requests.cursor_changed && !video_gone) {
             platform_abi::CursorType type = 0;
             {
@@ -300,13 +295,16 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
             XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x_root, &y_root, &x, &y, &mask);
             request_move_resize(display, video, x_root, y_root, *requests.move_resize, Button1);
         }
-        XFlush(display);
-        if (XPending(display) > 0) {
-            continue;
+        if (!server_gone) {
+            XFlush(display);
+            if (XPending(display) > 0) {
+                continue;
+            }
         }
-        pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-        poll(waits, 2, -1);
-        if ((waits[1].revents & POLLIN) != 0) {
+        pollfd waits[2] = {{wake_fd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        poll(waits, server_gone ? 1 : 2, -1);
+        server_gone = server_gone || (waits[1].revents & (POLLHUP | POLLERR)) != 0 || x_connection_lost();
+        if ((waits[0].revents & POLLIN) != 0) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = read(wake_fd, &count, sizeof count);
         }
@@ -321,8 +319,8 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
     }
     if (!video_gone) {
         XDestroyWindow(display, input);
+        XSync(display, False);
     }
-    XSync(display, False);
 }
 
 InputWindow& input_window() {

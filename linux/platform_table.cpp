@@ -15,6 +15,8 @@
 #include "linux/window_ops.h"
 #include "linux/window_state.h"
 #include "linux/x11_display.h"
+#include "linux/x11_errors.h"
+#include "logging/logging.h"
 #include "platform_abi/native_platform.h"
 #include "platform_abi/page_menu.h"
 #include "platform_abi/placement.h"
@@ -64,6 +66,12 @@ namespace crv::platform_abi {
 
 PlatformTable native_platform_table() {
     namespace lp = crv::linux_platform;
+    // The table comes first at start-up, before anything talks to X. Losing
+    // the display ends the program as a hang-up of its terminal would.
+    lp::install_x_error_handlers([] {
+        CRV_ERROR("platform", "Lost the connection to the X display; quitting");
+        lp::post_console_event();
+    });
     PlatformTable t{};
     t.display_server_kind = [] { return kDisplayServerX11; };
     t.integer_query = [] { return std::uint8_t{kDisplayServerX11}; };

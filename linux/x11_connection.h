@@ -9,11 +9,12 @@
 namespace crv::linux_platform {
 
 struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
+    void operator()(Display* display) const;
 };
 using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 
-// Null when no display is reachable.
-inline DisplayConnection open_display() { return DisplayConnection(XOpenDisplay(nullptr)); }
+// Null when no display is reachable. Losing the server fails the
+// connection's calls rather than ending the process.
+DisplayConnection open_display();
 
 }  // namespace crv::linux_platform

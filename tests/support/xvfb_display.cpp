@@ -38,11 +38,16 @@ XvfbDisplay::XvfbDisplay() {
 }
 
 XvfbDisplay::~XvfbDisplay() {
+    stop();
+    unsetenv("DISPLAY");
+}
+
+void XvfbDisplay::stop() {
     if (m_server > 0) {
         kill(m_server, SIGTERM);
         waitpid(m_server, nullptr, 0);
+        m_server = -1;
     }
-    unsetenv("DISPLAY");
 }
 
 }  // namespace crv::testing

@@ -19,6 +19,9 @@ public:
     // ":N", or empty when the server could not start.
     const std::string& name() const { return m_name; }
 
+    // Ends the server now, under the feet of its clients.
+    void stop();
+
 private:
     pid_t m_server = -1;
     std::string m_name;

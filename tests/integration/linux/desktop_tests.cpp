@@ -15,6 +15,7 @@
 
 #include "linux/clipboard.h"
 #include "linux/sleep_inhibit.h"
+#include "linux/x11_clipboard.h"
 #include "linux/x11_connection.h"
 #include "live_player.h"
 #include "mpv/player_state.h"
@@ -167,6 +168,30 @@ TEST_F(Desktop, TheClipboardTextComesFromTheSelectionsOwner) {
         const SelectionOwner owner("\xFF\xFE not UTF-8");
         EXPECT_EQ(read_clipboard(), std::vector<std::string>{""});
     }
+}
+
+TEST_F(Desktop, AClipboardTextAboveTheLimitReadsAsEmptyWholeOrInPieces) {
+    const std::string large(300000, 'x');
+    for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{65536}}) {
+        SCOPED_TRACE(chunk);
+        const SelectionOwner owner(large, chunk);
+        EXPECT_EQ(read_clipboard_now(kClipboardWait, 100000), "");
+        EXPECT_EQ(read_clipboard_now(kClipboardWait, large.size()).size(), large.size());
+    }
+}
+
+TEST_F(Desktop, OurTextIsReadByOtherProgramsUntilOneOfThemTakesTheClipboard) {
+    ClipboardOwner ours;
+    ASSERT_TRUE(ours.offer("ours \xE2\x9C\x93"));
+    EXPECT_EQ(read_clipboard(), std::vector<std::string>{"ours \xE2\x9C\x93"});
+    {
+        const SelectionOwner theirs("theirs");
+        EXPECT_EQ(read_clipboard(), std::vector<std::string>{"theirs"});
+    }
+    ASSERT_TRUE(ours.offer("ours again"));
+    EXPECT_EQ(read_clipboard(), std::vector<std::string>{"ours again"});
+    EXPECT_FALSE(ours.offer(std::string(kClipboardTextLimit + 1, 'x')));
+    EXPECT_EQ(read_clipboard(), std::vector<std::string>{"ours again"});
 }
 
 TEST_F(Desktop, WithoutAnOwnerTheClipboardIsEmpty) {
