@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cef/src/chromium/desktop_clipboard.h"
 #include "cef/src/chromium/devtools_connection.h"
 #include "cef/src/chromium/url_mapping.h"
 #include "cef/src/runtime.h"
@@ -29,14 +30,13 @@ std::optional<int> entry_at(const json& navigation, int step) {
 }
 
 // Chromium's names of the editing commands behind the menu's edit entries.
+// Paste is not among them: Chromium's own clipboard is not the desktop's.
 const char* edit_command(int command_id) {
     switch (command_id) {
         case MENU_ID_CUT:
             return "cut";
         case MENU_ID_COPY:
             return "copy";
-        case MENU_ID_PASTE:
-            return "paste";
         case MENU_ID_SELECT_ALL:
             return "selectAll";
         default:
@@ -46,8 +46,8 @@ const char* edit_command(int command_id) {
 
 // TID_UI. Print and view source have nowhere to go without windows; they
 // and any other command do nothing.
-void carry_out(DevToolsConnection* connection, const std::string& session, int world,
-               int command_id) {
+void carry_out(DevToolsConnection* connection, DesktopClipboard* clipboard, const std::string& session,
+               int world, int command_id) {
     if (command_id == MENU_ID_BACK || command_id == MENU_ID_FORWARD) {
         const int step = command_id == MENU_ID_BACK ? -1 : 1;
         connection->send("Page.getNavigationHistory", json::object(), session,
@@ -60,6 +60,15 @@ void carry_out(DevToolsConnection* connection, const std::string& session, int w
                          });
     } else if (command_id == MENU_ID_RELOAD) {
         connection->send("Page.reload", json::object(), session, {});
+    } else if (command_id == MENU_ID_PASTE) {
+        // Typed into the focused field as if it came from the keyboard.
+        clipboard->read([connection, session](std::string text) {
+            if (!text.empty()) {
+                Runtime::the().post(TID_UI, [connection, session, text = std::move(text)] {
+                    connection->send("Input.insertText", {{"text", text}}, session, {});
+                });
+            }
+        });
     } else if (const char* command = edit_command(command_id)) {
         // The browser runs an editing command when it comes with a key
         // event; the page script hides that key event from the page. A page
@@ -128,16 +137,17 @@ MenuClick menu_click(const PageMenu& menu, const UrlMapping& mapping) {
     return click;
 }
 
-void open_page_menu(DevToolsConnection& connection, const UrlMapping& mapping,
+void open_page_menu(DevToolsConnection& connection, const UrlMapping& mapping, DesktopClipboard& clipboard,
                     const std::shared_ptr<BrowserState>& state, const std::string& session,
                     const PageMenu& menu) {
     const MenuClick click = menu_click(menu, mapping);
     DevToolsConnection* const link = &connection;
+    DesktopClipboard* const desktop = &clipboard;
     connection.send(
         "Page.getNavigationHistory", json::object(), session,
-        [link, state, session, menu, click](CommandResult result) {
+        [link, desktop, state, session, menu, click](CommandResult result) {
             const History history = result.ok ? history_of(result.result) : History{};
-            Runtime::the().post(TID_UI, [link, state, session, menu, click, history] {
+            Runtime::the().post(TID_UI, [link, desktop, state, session, menu, click, history] {
                 {
                     std::lock_guard lock(state->mutex);
                     if (state->record.closed) {
@@ -145,8 +155,8 @@ void open_page_menu(DevToolsConnection& connection, const UrlMapping& mapping,
                     }
                 }
                 open_menu(state, click, desktop_menu(menu, history),
-                          [link, session, world = menu.world](int command_id) {
-                              carry_out(link, session, world, command_id);
+                          [link, desktop, session, world = menu.world](int command_id) {
+                              carry_out(link, desktop, session, world, command_id);
                           });
             });
         });

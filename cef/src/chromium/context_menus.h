@@ -19,6 +19,7 @@ struct BrowserState;
 
 namespace cef_runtime::chromium {
 
+class DesktopClipboard;
 class DevToolsConnection;
 class UrlMapping;
 
@@ -51,9 +52,9 @@ std::vector<cef_sim::MenuEntry> desktop_menu(const PageMenu& menu, const History
 MenuClick menu_click(const PageMenu& menu, const UrlMapping& mapping);
 
 // DevTools reader thread: asks for the tab's history, then opens the menu
-// on TID_UI. The connection must outlive the runtime's threads, as the
-// engine does.
-void open_page_menu(DevToolsConnection& connection, const UrlMapping& mapping,
+// on TID_UI. The connection and the clipboard (Paste takes the desktop's
+// text) must outlive the runtime's threads, as the engine does.
+void open_page_menu(DevToolsConnection& connection, const UrlMapping& mapping, DesktopClipboard& clipboard,
                     const std::shared_ptr<BrowserState>& state, const std::string& session,
                     const PageMenu& menu);
 

@@ -919,9 +919,10 @@ std::vector<std::string> chromium_arguments(const std::vector<std::string>& swit
         }
         arguments.push_back("--" + entry);
     }
-    if (!disabled_features.empty()) {
-        arguments.push_back("--disable-features=" + disabled_features);
-    }
+    // A page restored from the back-forward cache sends no load event; the
+    // program hears every history move end with a load, as CEF has it.
+    disabled_features += (disabled_features.empty() ? "" : ",") + std::string("BackForwardCache");
+    arguments.push_back("--disable-features=" + disabled_features);
     arguments.insert(arguments.end(),
                      {"--headless", "--remote-debugging-pipe", "--user-data-dir=" + profile_dir,
                       "--disable-gpu", "--disable-quic", "--no-first-run",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <type_traits>
 #include <string_view>
 
 #include "cef/src/chromium/devtools_connection.h"
@@ -58,8 +60,7 @@ constexpr const char* kScript = R"JS((() => {
     return false;
   };
   // An image cursor names its fallback keyword last.
-  const cursorAt = (event) => {
-    const element = elementOf(event);
+  const cursorAt = (element, x, y) => {
     if (!element) {
       return 'default';
     }
@@ -68,20 +69,73 @@ constexpr const char* kScript = R"JS((() => {
     if (keyword !== 'auto') {
       return keyword;
     }
-    if (editable(element) ||
-        (style.userSelect !== 'none' && overText(event.clientX, event.clientY))) {
+    if (editable(element) || (style.userSelect !== 'none' && overText(x, y))) {
       return 'text';
     }
     return 'default';
   };
   let cursor = '';
-  addEventListener('mousemove', (event) => {
-    const now = cursorAt(event);
+  const showCursor = (now) => {
     if (now !== cursor) {
       cursor = now;
       report({kind: 'cursor', cursor: now});
     }
+  };
+  // Where the pointer is in this document; null once it left.
+  let pointer = null;
+  addEventListener('mousemove', (event) => {
+    pointer = {x: event.clientX, y: event.clientY};
+    showCursor(cursorAt(elementOf(event), event.clientX, event.clientY));
   }, true);
+  addEventListener('mouseout', (event) => {
+    if (event.relatedTarget === null) {
+      pointer = null;
+    }
+  }, true);
+  // Pages change the cursor without the pointer moving too, by switching a
+  // class or a style (hiding the pointer while a video plays). Such changes
+  // are looked at once per frame at most, and only while the pointer is
+  // here; a frame's own document reports the cursor over the frame.
+  let recheck = false;
+  new MutationObserver(() => {
+    if (pointer === null || recheck) {
+      return;
+    }
+    recheck = true;
+    requestAnimationFrame(() => {
+      recheck = false;
+      const element = pointer && document.elementFromPoint(pointer.x, pointer.y);
+      if (element && element.localName !== 'iframe' && element.localName !== 'frame') {
+        showCursor(cursorAt(element, pointer.x, pointer.y));
+      }
+    });
+  }).observe(document, {attributes: true, attributeFilter: ['class', 'style'], subtree: true});
+  // What a copy or cut puts on the clipboard: the page's own data when it
+  // set some, else the selection. A listener added while the event passes
+  // the window on its way down runs last on its way back up, after the
+  // page's listeners, while the data can still be read.
+  const selectedNow = () => {
+    const element = document.activeElement;
+    return element && isField(element) ? selectedText(element) : String(getSelection());
+  };
+  for (const type of ['copy', 'cut']) {
+    addEventListener(type, (event) => {
+      const selection = selectedNow();
+      let reported = false;
+      addEventListener(type, (last) => {
+        if (last === event) {
+          reported = true;
+          report({kind: 'copy', text: event.defaultPrevented
+              ? event.clipboardData.getData('text/plain') : selection});
+        }
+      }, {once: true});
+      setTimeout(() => {
+        if (!reported && !event.defaultPrevented) {
+          report({kind: 'copy', text: selection});
+        }
+      });
+    }, true);
+  }
   if (window !== window.top) {
     return;
   }
@@ -174,6 +228,25 @@ std::string script(std::string_view source) {
     return text;
 }
 
+// The member `key` of `object`, or `fallback` when it is missing or of
+// another kind (json's own reading would throw on the engine's thread).
+template <typename T>
+T member(const json& object, const char* key, T fallback) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        return fallback;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        return found->is_boolean() ? found->get<bool>() : fallback;
+    } else if constexpr (std::is_same_v<T, int>) {
+        const bool fits = found->is_number_integer() && *found >= std::numeric_limits<int>::min() &&
+                          *found <= std::numeric_limits<int>::max();
+        return fits ? found->get<int>() : fallback;
+    } else {
+        return found->is_string() ? found->get<std::string>() : fallback;
+    }
+}
+
 bool is_open(const std::shared_ptr<BrowserState>& state) {
     std::lock_guard lock(state->mutex);
     return !state->record.closed;
@@ -191,32 +264,35 @@ std::vector<std::pair<std::string, json>> signal_setup() {
 }
 
 std::optional<PageSignal> parse_signal(const json& binding_call) {
-    if (binding_call.value("name", "") != kSignalBinding) {
+    if (!binding_call.is_object() || member(binding_call, "name", std::string()) != kSignalBinding) {
         return std::nullopt;
     }
-    const json signal = json::parse(binding_call.value("payload", ""), nullptr, false);
+    const json signal = json::parse(member(binding_call, "payload", std::string()), nullptr, false);
     if (!signal.is_object()) {
         return std::nullopt;
     }
-    const std::string kind = signal.value("kind", "");
+    const std::string kind = member(signal, "kind", std::string());
     if (kind == "cursor") {
-        return CursorSignal{signal.value("cursor", "")};
+        return CursorSignal{member(signal, "cursor", std::string())};
     }
     if (kind == "fullscreen") {
-        return FullscreenSignal{signal.value("fullscreen", false)};
+        return FullscreenSignal{member(signal, "fullscreen", false)};
     }
     if (kind == "close") {
         return CloseSignal{};
     }
+    if (kind == "copy") {
+        return CopySignal{member(signal, "text", std::string())};
+    }
     if (kind == "menu") {
         PageMenu menu;
-        menu.x = signal.value("x", 0);
-        menu.y = signal.value("y", 0);
-        menu.link_url = signal.value("link", "");
-        menu.selection_text = signal.value("selection", "");
-        menu.editable = signal.value("editable", false);
-        menu.media = signal.value("media", false);
-        menu.world = binding_call.value("executionContextId", 0);
+        menu.x = member(signal, "x", 0);
+        menu.y = member(signal, "y", 0);
+        menu.link_url = member(signal, "link", std::string());
+        menu.selection_text = member(signal, "selection", std::string());
+        menu.editable = member(signal, "editable", false);
+        menu.media = member(signal, "media", false);
+        menu.world = member(binding_call, "executionContextId", 0);
         return menu;
     }
     return std::nullopt;
@@ -235,7 +311,11 @@ void PageSignals::on_binding(DevToolsConnection& connection, const std::shared_p
         return;
     }
     if (const auto* menu = std::get_if<PageMenu>(&*signal)) {
-        open_page_menu(connection, m_mapping, state, session, *menu);
+        open_page_menu(connection, m_mapping, m_clipboard, state, session, *menu);
+    } else if (const auto* copy = std::get_if<CopySignal>(&*signal)) {
+        if (!copy->text.empty()) {
+            m_clipboard.offer(copy->text);
+        }
     } else if (const auto* cursor = std::get_if<CursorSignal>(&*signal)) {
         Runtime::the().post(TID_UI, [this, state, type = cursor_type(cursor->css)] {
             report_cursor(state, type);

@@ -1,6 +1,7 @@
 // What the engine's own script in every page tells the engine: a context
 // menu the page let through, the cursor under the pointer, the page
-// entering or leaving fullscreen, the page closing its window. The script runs at document start in a
+// entering or leaving fullscreen, the page closing its window, a text
+// copied or cut. The script runs at document start in a
 // world of its own, so the page neither sees it nor can fake its reports;
 // it talks through a binding that only that world has.
 #pragma once
@@ -16,6 +17,7 @@
 
 #include "cef/include/cef_client.h"
 #include "cef/src/chromium/context_menus.h"
+#include "cef/src/chromium/desktop_clipboard.h"
 
 namespace cef_runtime {
 struct BrowserState;
@@ -40,7 +42,10 @@ struct FullscreenSignal {
     bool fullscreen = false;
 };
 struct CloseSignal {};
-using PageSignal = std::variant<PageMenu, CursorSignal, FullscreenSignal, CloseSignal>;
+struct CopySignal {
+    std::string text;  // what went on the clipboard
+};
+using PageSignal = std::variant<PageMenu, CursorSignal, FullscreenSignal, CloseSignal, CopySignal>;
 
 // The signal in a Runtime.bindingCalled event of the binding; none for
 // anything else.
@@ -64,6 +69,7 @@ private:
     void report_cursor(const std::shared_ptr<BrowserState>& state, cef_cursor_type_t type);
 
     const UrlMapping& m_mapping;                    // the engine's, which outlives this
+    DesktopClipboard m_clipboard;
     std::map<int, cef_cursor_type_t> m_cursors;     // TID_UI only: last reported, by browser id
 };
 

@@ -1,14 +1,21 @@
-// Context menus, cursors, fullscreen changes and window closes of real
-// pages on the chromium engine, as the program's handlers receive them.
+// Context menus, cursors, fullscreen changes, window closes and the
+// clipboard of real pages on the chromium engine, as the program's handlers
+// and the desktop receive them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/integration/cef/chromium_fixture.h"
+#include "tests/support/xvfb_display.h"
+// Last: Xlib's macros would rename parts of the headers above.
+#include "linux/x11_clipboard.h"
+#include "linux/x11_connection.h"
 
 namespace cef_engine_test {
 namespace {
@@ -20,6 +27,14 @@ const Rows kPageMenu{"100 &Back (off)", "101 &Forward (off)", "102 Re&load", "--
 
 class PageMenus : public ChromiumEngine {
 protected:
+    // Copy and Paste go through the desktop's clipboard: a private display
+    // keeps the tests' texts off the developer's.
+    static void SetUpTestSuite() { s_display = new crv::testing::XvfbDisplay(); }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+
     // Opens an app page with `body` and waits for its load.
     void open_page(const std::string& body, const std::string& url = "app://resources/page.html") {
         serve_app("<!doctype html><body style='margin:0;font:16px sans-serif'>" + body +
@@ -79,8 +94,39 @@ protected:
         EXPECT_TRUE(logged("at " + std::to_string(x) + " " + std::to_string(y)));
     }
 
+    // True once the desktop's clipboard holds `text`, within half a minute.
+    static bool clipboard_holds(const std::string& text) {
+        std::string now;
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            if (const auto display = crv::linux_platform::open_display()) {
+                now = crv::linux_platform::read_clipboard_bytes(display.get());
+            }
+            if (now == text) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the clipboard holds \"" << now << "\", not \"" << text << "\"";
+        return false;
+    }
+
+    void key_with_control(int windows_key_code) {
+        auto input = host();
+        cef_key_event_t key{};
+        key.size = sizeof(key);
+        key.windows_key_code = windows_key_code;
+        key.modifiers = EVENTFLAG_CONTROL_DOWN;
+        for (const cef_key_event_type_t type : {KEYEVENT_RAWKEYDOWN, KEYEVENT_KEYUP}) {
+            key.type = type;
+            input->send_key_event(input.get(), &key);
+        }
+    }
+
     int m_scripts = 0;
+    static crv::testing::XvfbDisplay* s_display;
 };
+
+crv::testing::XvfbDisplay* PageMenus::s_display = nullptr;
 
 TEST_F(PageMenus, ARightClickGetsTheMenuForWhatIsUnderThePointerUnlessThePageCancelsIt) {
     open_page("<p id=words style='margin:0;height:40px'>Some words</p>"
@@ -185,8 +231,8 @@ TEST_F(PageMenus, EditCommandsTheProgramChoosesActOnTheFieldWithoutThePageSeeing
 }
 
 TEST_F(PageMenus, HistoryCommandsMoveThroughTheTabsPages) {
-    // Pages come back from the back-forward cache without a new load, and
-    // their old console lines come again; so the page numbers each showing.
+    // The page numbers each showing; every move through the history is a
+    // load the program hears the end of.
     open_page("<a id=next href='second.html' style='display:block;height:100px'>next</a>"
               "<script>addEventListener('pageshow', () => {"
               "sessionStorage.shown = (Number(sessionStorage.shown) || 0) + 1;"
@@ -214,6 +260,35 @@ TEST_F(PageMenus, HistoryCommandsMoveThroughTheTabsPages) {
     EXPECT_EQ(m_recorder->seen().menu_events,
               (std::vector<std::string>{"command 100", "dismissed", "command 101", "dismissed",
                                         "command 102", "dismissed"}));
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return seen.load_statuses == std::vector<int>(5, 200);
+    })) << ::testing::PrintToString(m_recorder->seen().load_statuses);
+    EXPECT_TRUE(logged("shown /first.html 1"));  // each line once: no page came back from a cache
+}
+
+TEST_F(PageMenus, TheCursorFollowsAClassOrStyleChangeUnderAStillPointer) {
+    constexpr int kHidden = 37;  // the cursor type of CSS "none"
+    open_page("<style>body.idle, body.idle * {cursor:none}</style>"
+              "<a href='#' style='display:block;height:30px'>a link</a>"
+              "<p id=far style='margin-top:100px'>far away</p>"
+              "<script>addEventListener('mousemove', e => "
+              "console.log('at', e.clientX, e.clientY))</script>");
+    move(10, 10);
+    const auto cursors_are = [&](const std::vector<int>& expected) {
+        return m_recorder->wait([&](const Seen& seen) { return seen.cursors == expected; });
+    };
+    ASSERT_TRUE(cursors_are({CT_HAND}));
+    ASSERT_TRUE(run("document.body.classList.add('idle')"));
+    EXPECT_TRUE(cursors_are({CT_HAND, kHidden})) << ::testing::PrintToString(m_recorder->seen().cursors);
+    ASSERT_TRUE(run("document.body.classList.remove('idle')"));
+    EXPECT_TRUE(cursors_are({CT_HAND, kHidden, CT_HAND}));
+    ASSERT_TRUE(run("document.querySelector('a').style.cursor = 'wait'"));
+    EXPECT_TRUE(cursors_are({CT_HAND, kHidden, CT_HAND, CT_WAIT}));
+    // A change away from the pointer leaves its cursor as it is.
+    ASSERT_TRUE(run("far.style.cursor = 'move'; requestAnimationFrame(() => "
+                    "requestAnimationFrame(() => console.log('two frames later')))"));
+    ASSERT_TRUE(logged("two frames later"));
+    EXPECT_EQ(m_recorder->seen().cursors, (std::vector<int>{CT_HAND, kHidden, CT_HAND, CT_WAIT}));
 }
 
 TEST_F(PageMenus, TheCursorFollowsWhatIsUnderThePointerAndIsReportedOnlyWhenItChanges) {
@@ -262,6 +337,31 @@ TEST_F(PageMenus, APageEnteringAndLeavingFullscreenIsReportedAndKeepsItsState) {
     EXPECT_TRUE(logged("fullscreen false"));
 }
 
+TEST_F(PageMenus, APageLeavingFullscreenWhileTheViewShrinksEndsAtTheViewsSize) {
+    open_page("<button id=toggle style='width:100px;height:40px' onclick='"
+              "document.fullscreenElement ? document.exitFullscreen()"
+              " : document.documentElement.requestFullscreen()'>full</button>"
+              "<script>addEventListener('resize', () => console.log('size', innerWidth));"
+              "document.onfullscreenchange = () => "
+              "console.log('fullscreen', document.fullscreenElement !== null)</script>");
+    const auto resize_view = [&](int width, int height) {
+        m_recorder->resize(width, height);
+        auto input = host();
+        input->was_resized(input.get());
+    };
+    mouse(20, 20, MBT_LEFT);
+    ASSERT_TRUE(logged("fullscreen true"));
+    resize_view(960, 600);  // the window fills the screen
+    ASSERT_TRUE(logged("size 960"));
+    mouse(20, 20, MBT_LEFT);
+    resize_view(320, 200);  // and comes back at once
+    ASSERT_TRUE(logged("fullscreen false"));
+    ASSERT_TRUE(logged("size 320"));
+    ASSERT_TRUE(run("requestAnimationFrame(() => requestAnimationFrame(() => "
+                    "console.log('settled at', innerWidth, innerHeight)))"));
+    EXPECT_TRUE(logged("settled at 320 200")) << ::testing::PrintToString(m_recorder->seen().console);
+}
+
 TEST_F(PageMenus, ThePageClosingItsWindowClosesTheBrowserButAFrameClosingItsOwnDoesNot) {
     open_page("<iframe srcdoc=\"<script>window.close();console.log('frame closed')</script>\">"
               "</iframe>");
@@ -282,6 +382,57 @@ TEST_F(PageMenus, ThePageClosingItsWindowClosesTheBrowserButAFrameClosingItsOwnD
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.closed; }));
 }
 
+TEST_F(PageMenus, CopyAndCutFromTheKeyboardAndTheMenuReachTheDesktopsClipboard) {
+    ASSERT_FALSE(s_display->name().empty()) << "Xvfb did not start";
+    open_page("<input id=field value='hello world' style='width:200px;height:30px'>"
+              "<p id=words style='margin:0;height:40px'>Some words</p>"
+              "<input id=custom value='shown text' style='width:200px;height:30px'>"
+              "<script>"
+              "field.oninput = () => console.log('value [' + field.value + ']');"
+              "custom.oncopy = e => { e.clipboardData.setData('text/plain', 'the page\\'s own');"
+              " e.preventDefault(); };"
+              "</script>");
+    ASSERT_TRUE(run("field.focus(); field.setSelectionRange(0, 5)"));
+    key_with_control('C');
+    EXPECT_TRUE(clipboard_holds("hello"));
+
+    ASSERT_TRUE(run("field.setSelectionRange(6, 11)"));
+    key_with_control('X');
+    EXPECT_TRUE(logged("value [hello ]"));
+    EXPECT_TRUE(clipboard_holds("world"));
+
+    ASSERT_TRUE(run("const range = document.createRange(); range.selectNodeContents(words);"
+                    "getSelection().removeAllRanges(); getSelection().addRange(range)"));
+    Menu menu = right_click(20, 45, 1);
+    ASSERT_TRUE(menu.callback);
+    menu.callback->cont(menu.callback.get(), MENU_ID_COPY, EVENTFLAG_NONE);
+    EXPECT_TRUE(clipboard_holds("Some words"));
+
+    ASSERT_TRUE(run("field.focus(); field.select()"));
+    menu = right_click(20, 15, 2);
+    ASSERT_TRUE(menu.callback);
+    menu.callback->cont(menu.callback.get(), MENU_ID_CUT, EVENTFLAG_NONE);
+    EXPECT_TRUE(logged("value []"));
+    EXPECT_TRUE(clipboard_holds("hello "));
+
+    // A page that puts its own text on the clipboard is copied as it asked.
+    ASSERT_TRUE(run("custom.focus(); custom.select()"));
+    key_with_control('C');
+    EXPECT_TRUE(clipboard_holds("the page's own"));
+}
+
+TEST_F(PageMenus, PasteFromTheMenuTypesTheDesktopsClipboardIntoTheField) {
+    ASSERT_FALSE(s_display->name().empty()) << "Xvfb did not start";
+    open_page("<input id=field value='hello world' style='width:200px;height:30px'>"
+              "<script>field.oninput = () => console.log('value [' + field.value + ']');</script>");
+    crv::linux_platform::ClipboardOwner desktop;
+    ASSERT_TRUE(desktop.offer("caf\u00e9 \u2713"));
+    ASSERT_TRUE(run("field.focus(); field.setSelectionRange(0, 5)"));
+    const Menu menu = right_click(15, 15, 1);
+    ASSERT_TRUE(menu.callback);
+    menu.callback->cont(menu.callback.get(), MENU_ID_PASTE, EVENTFLAG_NONE);
+    EXPECT_TRUE(logged("value [caf\u00e9 \u2713 world]"));
+}
+
 }  // namespace
 }  // namespace cef_engine_test
-

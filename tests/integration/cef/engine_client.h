@@ -4,6 +4,7 @@
 // wait for a condition on it. It runs every context menu itself.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -72,10 +73,15 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     float scale() const { return m_scale; }
+    // The view's next size, which the browser reads once told of a resize.
+    void resize(int width, int height) {
+        m_width = width;
+        m_height = height;
+    }
 
 private:
-    const int m_width;
-    const int m_height;
+    std::atomic<int> m_width;
+    std::atomic<int> m_height;
     const float m_scale;
     mutable std::mutex m_mutex;  // guards m_seen
     std::condition_variable m_changed;

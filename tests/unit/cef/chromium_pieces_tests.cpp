@@ -46,7 +46,7 @@ TEST(ChromiumArguments, KeepTheProgramsSwitchesButWindowOnesAndJoinFeatureLists)
     };
     EXPECT_EQ(has("--disable-sync"), 2);  // the program's, and the engine's own
     EXPECT_EQ(has("--google-api-key="), 1);
-    EXPECT_EQ(has("--disable-features=A,B,C"), 1);
+    EXPECT_EQ(has("--disable-features=A,B,C,BackForwardCache"), 1);
     EXPECT_EQ(has("--ozone-platform=x11"), 0);
     EXPECT_EQ(has("--single-process"), 0);
     for (const char* needed :
@@ -58,6 +58,7 @@ TEST(ChromiumArguments, KeepTheProgramsSwitchesButWindowOnesAndJoinFeatureLists)
     }
     const auto as_user = chromium_arguments({}, "/p", "", "", 0, false);
     EXPECT_EQ(std::count(as_user.begin(), as_user.end(), "--no-sandbox"), 0);
+    EXPECT_EQ(std::count(as_user.begin(), as_user.end(), "--disable-features=BackForwardCache"), 1);
     EXPECT_EQ(std::count_if(as_user.begin(), as_user.end(),
                             [](const std::string& a) { return a.starts_with("--remote-debugging-port"); }),
               0);

@@ -51,6 +51,43 @@ TEST(PageSignal, ReadsMenusCursorsAndFullscreenAndIgnoresAnythingElse) {
     EXPECT_FALSE(parse_signal({{"name", kSignalBinding}, {"payload", "[1]"}}));
 }
 
+TEST(PageSignal, ACopyCarriesItsTextAndMembersOfTheWrongKindReadAsNothing) {
+    const auto copy = parse_signal(binding_call({{"kind", "copy"}, {"text", "caf\u00e9\nline"}}));
+    ASSERT_TRUE(copy && std::holds_alternative<CopySignal>(*copy));
+    EXPECT_EQ(std::get<CopySignal>(*copy).text, "caf\u00e9\nline");
+
+    const json hostile[] = {
+        {{"kind", "copy"}, {"text", 12}},
+        {{"kind", "copy"}, {"text", {{"deep", {1, 2}}}}},
+        {{"kind", "menu"}, {"x", "12"}, {"y", 1e300}, {"link", false}, {"editable", "yes"}},
+        {{"kind", "menu"}, {"x", 4294967296LL}, {"selection", nullptr}},
+        {{"kind", "cursor"}, {"cursor", json::array()}},
+        {{"kind", "fullscreen"}, {"fullscreen", 1}},
+    };
+    for (const json& payload : hostile) {
+        std::optional<PageSignal> signal;
+        ASSERT_NO_THROW(signal = parse_signal(binding_call(payload))) << payload;
+        ASSERT_TRUE(signal) << payload;
+        if (const auto* copied = std::get_if<CopySignal>(&*signal)) {
+            EXPECT_EQ(copied->text, "");
+        } else if (const auto* menu = std::get_if<PageMenu>(&*signal)) {
+            EXPECT_EQ(menu->x, 0) << payload;
+            EXPECT_EQ(menu->y, 0) << payload;
+            EXPECT_EQ(menu->link_url, "");
+            EXPECT_EQ(menu->selection_text, "");
+            EXPECT_FALSE(menu->editable);
+        } else if (const auto* cursor = std::get_if<CursorSignal>(&*signal)) {
+            EXPECT_EQ(cursor->css, "");
+        } else {
+            EXPECT_FALSE(std::get<FullscreenSignal>(*signal).fullscreen);
+        }
+    }
+    // A call whose name or payload is not text, or that is no object at all.
+    EXPECT_FALSE(parse_signal({{"name", 5}, {"payload", "{}"}}));
+    EXPECT_FALSE(parse_signal({{"name", kSignalBinding}, {"payload", json::object()}}));
+    EXPECT_FALSE(parse_signal(json::array({kSignalBinding})));
+}
+
 TEST(PageSignal, CssCursorsBecomeTheTypesThatShowThem) {
     const std::pair<const char*, cef_cursor_type_t> cases[] = {
         {"default", CT_POINTER}, {"pointer", CT_HAND},   {"text", CT_IBEAM},
