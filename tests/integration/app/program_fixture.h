@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 std::string read_file(const fs::path& path);
 
+// Checks `done` every 100 ms until it holds; false once `limit` has passed.
+// Generous by default: a loaded two-core machine runs Chromium, libmpv and
+// the tests at once.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
+
 class ProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_display = new testing::XvfbDisplay(); }

@@ -50,17 +50,6 @@ constexpr Pixel kFocusedField{0, 164, 220};
 // Generous: a loaded two-core machine runs Chromium, libmpv and the tests at once.
 constexpr auto kLimit = 60s;
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = kLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
 // The ends of the program and of its page, without reaping it: the runner does.
 bool exited_within(pid_t child, std::chrono::milliseconds limit) {
     return wait_until(
