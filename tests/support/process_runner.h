@@ -27,4 +27,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
                           const Environment& environment = {},
                           const std::function<void(pid_t)>& on_started = {});
 
+// The processes `root` started and the ones they started in turn, parents
+// before their children, as /proc shows them now.
+std::vector<pid_t> descendants_of(pid_t root);
+// A process's arguments, each ended by a NUL byte ("" once it is gone).
+std::string command_line_of(pid_t pid);
+
 }  // namespace crv::testing

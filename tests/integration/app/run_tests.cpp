@@ -7,11 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "tests/integration/app/program_fixture.h"
@@ -169,40 +168,17 @@ TEST_F(Run, TheOverlayIsComposedOverTheVideoWindow) {
     EXPECT_NEAR(seen->blue, 74, 6);
 }
 
-pid_t parent_of(const fs::path& process) {
-    const std::string stat = read_file(process / "stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
-    char state = 0;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent;
-}
-
 // The program's Chromium (its child started with the DevTools pipe) with
 // every process Chromium started, the browser process first.
 std::vector<pid_t> chromium_of(pid_t program) {
-    std::vector<std::pair<pid_t, pid_t>> processes;  // (pid, parent)
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") == std::string::npos) {
-            processes.emplace_back(std::stoi(name), parent_of(entry.path()));
+    for (pid_t pid : testing::descendants_of(program)) {
+        if (testing::command_line_of(pid).find("--remote-debugging-pipe") != std::string::npos) {
+            std::vector<pid_t> chromium = testing::descendants_of(pid);
+            chromium.insert(chromium.begin(), pid);
+            return chromium;
         }
     }
-    std::vector<pid_t> chromium;
-    for (const auto& [pid, parent] : processes) {
-        if (parent == program &&
-            read_file("/proc/" + std::to_string(pid) + "/cmdline").find("--remote-debugging-pipe") != std::string::npos) {
-            chromium.push_back(pid);
-        }
-    }
-    for (std::size_t i = 0; i < chromium.size(); ++i) {
-        for (const auto& [pid, parent] : processes) {
-            if (parent == chromium[i]) {
-                chromium.push_back(pid);
-            }
-        }
-    }
-    return chromium;
+    return {};
 }
 
 int free_port() {

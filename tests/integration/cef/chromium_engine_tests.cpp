@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "cef/include/cef_app.h"
 #include "cef/src/chromium/engine.h"
 #include "tests/integration/cef/chromium_fixture.h"
+#include "tests/support/process_runner.h"
 
 namespace cef_engine_test {
 namespace {
@@ -196,38 +195,12 @@ TEST_F(ChromiumEngine, ALinkToANewWindowIsReportedAsAPopupAndItsOpenerStaysPut) 
     EXPECT_EQ(cef_cpp::take_utf8(frame->get_url(frame.get())), "app://resources/links.html");
 }
 
-pid_t parent_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The command name in parentheses may hold spaces; the parent follows the state.
-    std::istringstream fields(line.substr(line.rfind(')') + 1));
-    char state = 0;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent;
-}
-
 // Kills every renderer process of the running Chromium, as a crash would end them.
 int kill_renderers() {
-    const pid_t browser = cef_runtime::chromium::engine_process_id();
     int killed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const pid_t pid = std::stoi(name);
-        std::ifstream cmdline(entry.path() / "cmdline");
-        const std::string arguments{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
-        if (arguments.find("--type=renderer") == std::string::npos) {
-            continue;
-        }
-        for (pid_t up = parent_of(pid); up > 1; up = parent_of(up)) {
-            if (up == browser) {
-                killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
-                break;
-            }
+    for (pid_t pid : crv::testing::descendants_of(cef_runtime::chromium::engine_process_id())) {
+        if (crv::testing::command_line_of(pid).find("--type=renderer") != std::string::npos) {
+            killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
         }
     }
     return killed;
