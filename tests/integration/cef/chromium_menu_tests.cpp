@@ -337,29 +337,55 @@ TEST_F(PageMenus, APageEnteringAndLeavingFullscreenIsReportedAndKeepsItsState) {
     EXPECT_TRUE(logged("fullscreen false"));
 }
 
-TEST_F(PageMenus, APageLeavingFullscreenWhileTheViewShrinksEndsAtTheViewsSize) {
+TEST_F(PageMenus, APageLeavingFullscreenAroundTheViewsResizeEndsAtTheViewsSize) {
+    // The page's fullscreen and the window's follow each other in either
+    // order, as the program and the page ask for them.
+    struct Order {
+        bool resize_before_entering;
+        bool resize_before_leaving;
+    };
     open_page("<button id=toggle style='width:100px;height:40px' onclick='"
               "document.fullscreenElement ? document.exitFullscreen()"
               " : document.documentElement.requestFullscreen()'>full</button>"
-              "<script>addEventListener('resize', () => console.log('size', innerWidth));"
-              "document.onfullscreenchange = () => "
+              "<script>document.onfullscreenchange = () => "
               "console.log('fullscreen', document.fullscreenElement !== null)</script>");
     const auto resize_view = [&](int width, int height) {
         m_recorder->resize(width, height);
         auto input = host();
         input->was_resized(input.get());
     };
-    mouse(20, 20, MBT_LEFT);
-    ASSERT_TRUE(logged("fullscreen true"));
-    resize_view(960, 600);  // the window fills the screen
-    ASSERT_TRUE(logged("size 960"));
-    mouse(20, 20, MBT_LEFT);
-    resize_view(320, 200);  // and comes back at once
-    ASSERT_TRUE(logged("fullscreen false"));
-    ASSERT_TRUE(logged("size 320"));
-    ASSERT_TRUE(run("requestAnimationFrame(() => requestAnimationFrame(() => "
-                    "console.log('settled at', innerWidth, innerHeight)))"));
-    EXPECT_TRUE(logged("settled at 320 200")) << ::testing::PrintToString(m_recorder->seen().console);
+    for (const Order order : {Order{false, true}, Order{true, true}, Order{true, false}, Order{false, false}}) {
+        SCOPED_TRACE(::testing::Message() << order.resize_before_entering << order.resize_before_leaving);
+        if (order.resize_before_entering) {
+            resize_view(960, 600);
+        }
+        mouse(20, 20, MBT_LEFT);
+        ASSERT_TRUE(logged("fullscreen true"));
+        if (!order.resize_before_entering) {
+            resize_view(960, 600);
+        }
+        if (order.resize_before_leaving) {
+            resize_view(320, 200);
+        }
+        mouse(20, 20, MBT_LEFT);
+        ASSERT_TRUE(m_recorder->wait([&](const Seen& seen) {
+            return std::count_if(seen.console.begin(), seen.console.end(), [](const auto& line) {
+                       return line.starts_with("fullscreen false|");
+                   }) > 0;
+        }));
+        if (!order.resize_before_leaving) {
+            resize_view(320, 200);
+        }
+        const std::string marker = "settled " + std::to_string(m_scripts);
+        ASSERT_TRUE(run("requestAnimationFrame(() => requestAnimationFrame(() => "
+                        "console.log('" + marker + "', innerWidth, innerHeight)))"));
+        EXPECT_TRUE(m_recorder->wait([&](const Seen& seen) {
+            return std::find_if(seen.console.begin(), seen.console.end(), [&](const auto& line) {
+                       return line.starts_with(marker + " 320 200|");
+                   }) != seen.console.end();
+        })) << ::testing::PrintToString(m_recorder->seen().console);
+        m_recorder->update([](Seen& seen) { seen.console.clear(); });
+    }
 }
 
 TEST_F(PageMenus, ThePageClosingItsWindowClosesTheBrowserButAFrameClosingItsOwnDoesNot) {
