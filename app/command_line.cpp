@@ -114,7 +114,7 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string validate_hwdec(const std::string& mode) {
-    const bool known = std::find(config::kHwdecModes.begin(), config::kHwdecModes.end(), mode) != config::kHwdecModes.end();
+    const bool known = std::ranges::find(config::kHwdecModes, mode) != config::kHwdecModes.end();
     return known ? mode : "no";
 }
 

@@ -19,7 +19,8 @@ std::string load_identity() {
             CRV_WARN("Main", "{} holds no instance identity; it was kept as {} and a new identity was made",
                      unusable->path, *unusable->kept_as);
         } else {
-            CRV_WARN("Main", "{} holds no instance identity and could not be moved aside; this run's identity is not saved",
+            CRV_WARN("Main",
+                     "{} holds no instance identity and could not be moved aside; this run's identity is not saved",
                      unusable->path);
         }
     }

@@ -12,8 +12,9 @@ namespace crv::config {
 
 // Applies a "settings.json" text to `record`. The text must be one JSON
 // object followed by nothing but whitespace and nested no deeper than a
-// configuration file is, else false is returned and the record is left alone. Known members of the right type replace their value;
-// other members are skipped one by one.
+// configuration file is, else false is returned and the record is left
+// alone. Known members of the right type replace their value; other members
+// are skipped one by one.
 bool read_settings_json(std::string_view text, Settings& record);
 
 enum class FileLoad {

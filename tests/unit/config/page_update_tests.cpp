@@ -60,8 +60,10 @@ TEST(ApplyPageValue, EachKeyFollowsItsRule) {
         // Device names: whitespace normalized, no control characters, no more
         // than the page's field can hold.
         {"deviceName", "  Living   room ", PageUpdate::Applied, [](Settings& s) { s.device_name = "Living room"; }},
-        {"deviceName", "Caf\u00e9 \u2603", PageUpdate::Applied, [](Settings& s) { s.device_name = "Caf\u00e9 \u2603"; }},
-        {"deviceName", std::string(256, 'n'), PageUpdate::Applied, [](Settings& s) { s.device_name = std::string(64, 'n'); }},
+        {"deviceName", "Caf\u00e9 \u2603", PageUpdate::Applied,
+         [](Settings& s) { s.device_name = "Caf\u00e9 \u2603"; }},
+        {"deviceName", std::string(256, 'n'), PageUpdate::Applied,
+         [](Settings& s) { s.device_name = std::string(64, 'n'); }},
         {"deviceName", long_name, PageUpdate::Refused, unchanged},
         {"deviceName", std::string("a\0b", 3), PageUpdate::Refused, unchanged},
         {"deviceName", "bell\a", PageUpdate::Refused, unchanged},

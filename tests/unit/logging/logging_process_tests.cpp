@@ -232,6 +232,27 @@ void foreign(std::int32_t target, std::int32_t level, std::string_view text) {
     checks.finish();
 }
 
+// The exit paths wait for the queues; what they wait for is on disk then,
+// redacted like every line (page console text included).
+[[noreturn]] void flush_before_exiting(const std::string& log) {
+    ChildChecks checks;
+    checks.expect(flush_logs(), "nothing to wait for before set-up");
+    init_logging(log, "info");
+    for (int i = 0; i < 20'000; ++i) {
+        CRV_INFO("Main", "line {}", i);
+    }
+    foreign(5, 2, R"(auth {"AccessToken": "s3cr3t"} Token="s3cr3t" (https://server/web/main.js:7))");
+    CRV_INFO("Main", "Signaled existing instance, exiting");
+    checks.expect(flush_logs(), "flushed within the limit");
+    const std::vector<std::string> lines = unstamped_lines(log);
+    checks.expect(lines.size() == 20'002, "every line written: " + std::to_string(lines.size()));
+    checks.expect_eq(lines.back(), "INFO    [Main] Signaled existing instance, exiting", "last line");
+    checks.expect_eq(lines[20'000],
+                     R"(INFO    [JS] auth {"AccessToken": "xxxxxx"} Token="xxxxxx" (https://server/web/main.js:7))",
+                     "page console line");
+    checks.finish();
+}
+
 class LoggingProcessTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -257,6 +278,10 @@ TEST_F(LoggingProcessTest, SetUpInstallsTheFilterOnceAndWritesBothOutputs) {
     EXPECT_EXIT(set_up_once_and_write_both_outputs(m_dir, m_log), testing::ExitedWithCode(0),
                 "^" CONSOLE_STAMP "\\[Main\\] main debug 0\n" CONSOLE_STAMP "\\[Main\\] main debug 1\n"
                 CONSOLE_STAMP "\\[mpv\\] mpv trace 1\n" CONSOLE_STAMP "\\[Main\\] GET /Items\\?api_key=xxxxxxx&x=1\n$");
+}
+
+TEST_F(LoggingProcessTest, FlushingWaitsUntilTheLastLineIsWritten) {
+    EXPECT_EXIT(flush_before_exiting(m_log), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LoggingProcessTest, ForeignLinesAndLibmpvMessages) {
