@@ -80,7 +80,8 @@ void console_message(int id, cef_log_severity_t level, const std::string& messag
 void request_fullscreen(int id, bool fullscreen);
 // A `window.open` (CEF_WOD_NEW_POPUP) or `target="_blank"` link
 // (CEF_WOD_NEW_FOREGROUND_TAB); the life-span handler decides.
-void open_popup(int id, const std::string& url, cef_window_open_disposition_t disposition);
+void open_popup(int id, const std::string& url, cef_window_open_disposition_t disposition,
+                bool user_gesture = true);
 // The page closes its window (`window.close()`): a close that is not forced.
 void page_close(int id);
 

@@ -143,8 +143,9 @@ void request_fullscreen(int id, bool fullscreen) {
     });
 }
 
-void open_popup(int id, const std::string& url, cef_window_open_disposition_t disposition) {
-    on_ui(id, [url, disposition](const StatePtr& state) {
+void open_popup(int id, const std::string& url, cef_window_open_disposition_t disposition,
+                bool user_gesture) {
+    on_ui(id, [url, disposition, user_gesture](const StatePtr& state) {
         auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
         int cancelled = 0;
         if (life_span && life_span->on_before_popup != nullptr) {
@@ -157,7 +158,8 @@ void open_popup(int id, const std::string& url, cef_window_open_disposition_t di
             int no_javascript_access = 0;
             cancelled = life_span->on_before_popup(
                 life_span.get(), browser_of(state), make_frame(state, PID_BROWSER), 1,
-                cef_cpp::String(url).get(), nullptr, disposition, 1, &window_info, &client,
+                cef_cpp::String(url).get(), nullptr, disposition, user_gesture ? 1 : 0,
+                &window_info, &client,
                 &settings, &extra_info, &no_javascript_access);
             cef_cpp::release(client);
             cef_cpp::release(extra_info);

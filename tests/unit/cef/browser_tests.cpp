@@ -255,7 +255,8 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
         "popup 1 allow://x 5",
         "paint 1 type=0 rects=2 first=10x5 16x8 last=128",
         "accelerated 1 type=1 rects=1 handle=0x1234 format=7",
-        "message 1 playerLoad from 1: http://x/a.mkv 0",
+        // The page's arguments, then the URL of the page that sent them.
+        "message 1 playerLoad from 1: http://x/a.mkv 0 app://resources/overlay.html",
     };
     EXPECT_EQ(events(), expected);
     const Lines popups{"popup_cancelled", "popup_opened"};

@@ -340,7 +340,9 @@ TEST_F(Menus, RendererMessagesCarryTypedArguments) {
         id, "popupOptions",
         {cef_sim::MessageList{"a", "b"}, 3, cef_sim::MessageList{0, 2}, 1.5, true, nullptr});
     ASSERT_TRUE(cef_sim::wait_idle());
-    EXPECT_EQ(events(), Lines{"message popupOptions [[s\"a\" s\"b\"] i3 [i0 i2] d1.5 b1 n]"});
+    // The URL of the sending page comes last, as the program's renderer adds it.
+    EXPECT_EQ(events(), Lines{"message popupOptions [[s\"a\" s\"b\"] i3 [i0 i2] d1.5 b1 n "
+                              "s\"https://media.example/\"]"});
 }
 
 }  // namespace

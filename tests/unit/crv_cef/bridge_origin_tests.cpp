@@ -1,12 +1,15 @@
-// Page messages count only from the pages each layer exists for.
+// What a page reaches through its layer: page messages count only from the
+// pages each layer exists for; popups need a gesture and come a few a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
 #include "config/settings.h"
 #include "crv_cef/bridge/page_handlers.h"
 #include "crv_cef/hooks.h"
+#include "crv_cef/popup_gate.h"
 #include "crv_cef/tasks.h"
 #include "tests/unit/crv_cef/bridge_fixture.h"
 
@@ -14,6 +17,13 @@ namespace crv::cef {
 namespace {
 
 constexpr auto kProgramLoad = static_cast<cef_transition_type_t>(TT_EXPLICIT | TT_DIRECT_LOAD_FLAG);
+
+std::size_t lines_with(const LogFile& log, const std::string& text) {
+    const Lines lines = log.new_lines();
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(),
+        [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
 
 class BridgeOrigin : public BridgeTest {
 protected:
@@ -193,6 +203,62 @@ TEST_F(BridgeOrigin, ALayerOfNoKnownKindHearsNothing) {
     EXPECT_TRUE(log.has_line(
         "WARN    [CEF] Page message windowMinimize from app://resources dropped: not a page of "
         "layer panel"));
+}
+
+TEST_F(BridgeOrigin, PopupsNeedAGestureAndComeAFewASecond) {
+    const LayerPtr web = open(LayerKind::Web, "https://media.example/web/index.html");
+    const int id = browser_id(web);
+    const LogFile log;
+    const auto popup = [id](int n, bool gesture = true) {
+        cef_sim::open_popup(id, "https://example.org/" + std::to_string(n), CEF_WOD_NEW_POPUP,
+                            gesture);
+    };
+    // A script's own window.open, then a burst of clicks within one second.
+    popup(0, false);
+    for (int n = 1; n <= 5; ++n) {
+        popup(n);
+    }
+    settle();
+    EXPECT_EQ(platform_calls("open_external_url"),
+              (Lines{"open_external_url(https://example.org/1)",
+                     "open_external_url(https://example.org/2)",
+                     "open_external_url(https://example.org/3)"}));
+    EXPECT_TRUE(log.has_line(
+        "WARN    [CEF] Popups of layer web dropped: only a few a second, each asked for by the "
+        "user"));
+    EXPECT_EQ(lines_with(log, "Popups of layer web dropped"), 1U);
+
+    // A second later the page may open again; the next burst warns again.
+    advance(std::chrono::seconds(1));
+    popup(6);
+    popup(7, false);
+    settle();
+    EXPECT_EQ(platform_calls("open_external_url").back(), "open_external_url(https://example.org/6)");
+    EXPECT_EQ(lines_with(log, "Popups of layer web dropped"), 2U);
+}
+
+TEST(PopupGate, OpensWithAGestureAtMostThreeASecondAndWarnsOncePerBurst) {
+    using Verdict = PopupGate::Verdict;
+    using std::chrono::milliseconds;
+    const struct {
+        int at_ms;
+        bool gesture;
+        Verdict verdict;
+    } steps[] = {
+        {0, true, Verdict::Open},           {100, true, Verdict::Open},
+        {200, false, Verdict::DropAndWarn}, {300, true, Verdict::Open},
+        {400, true, Verdict::Drop},         {999, true, Verdict::Drop},
+        {1000, true, Verdict::Open},        // the first has left the second
+        {1100, true, Verdict::Open},        {1200, false, Verdict::Drop},
+        {2300, false, Verdict::DropAndWarn},  // a quiet second ends a burst
+        {2400, true, Verdict::Open},
+    };
+    PopupGate gate;
+    const PopupGate::Clock::time_point start{};
+    for (const auto& step : steps) {
+        EXPECT_EQ(gate.admit(step.gesture, start + milliseconds(step.at_ms)), step.verdict)
+            << step.at_ms;
+    }
 }
 
 }  // namespace

@@ -301,6 +301,8 @@ TEST_F(Layers, PopupsOpenOnlyWebAddressesInTheSystemBrowser) {
     for (const auto& [url, opened] : urls) {
         EXPECT_EQ(may_open_externally(url), opened) << url;
         cef_sim::open_popup(id, url, CEF_WOD_NEW_FOREGROUND_TAB);
+        settle();
+        advance(std::chrono::seconds(1));  // one at a time, as a user clicks
     }
     settle();
     EXPECT_EQ(platform_calls("open_external_url"),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "crv_cef/hooks.h"
 #include "tests/unit/crv_cef/host_fixture.h"
@@ -223,6 +224,70 @@ TEST_F(ContextMenus, AForgottenMenuIsReplacedAndItsCompletionIsStale) {
     m_registry->close_registry();
     EXPECT_FALSE(m_registry->open_menu(m_layer));
     EXPECT_EQ(open(m_id, {kBack}).outcome, "cancel");
+}
+
+TEST_F(ContextMenus, AnAnswerCountsOnlyForAnEnabledItemThatWasOffered) {
+    m_layer->menu().set_provider([](cef_menu_model_t* model) {
+        model->add_item(model, 26500, cef_cpp::String("Toggle Fullscreen").get());
+    });
+    const struct {
+        const char* what;
+        cef_sim::MessageValue answer;
+        const char* outcome;
+    } cases[] = {
+        {"Print, taken out of the menu", MENU_ID_PRINT, "cancel"},
+        {"View Source, taken out of the menu", MENU_ID_VIEW_SOURCE, "cancel"},
+        {"Copy, offered but disabled", MENU_ID_COPY, "cancel"},
+        {"Forward, never in the menu", MENU_ID_FORWARD, "cancel"},
+        {"Exit, a program command this menu did not offer", 26502, "cancel"},
+        {"Back, offered", MENU_ID_BACK, "cont(100,0)"},
+        {"the program's own item, offered", 26500, "cancel"},
+    };
+    for (const auto& c : cases) {
+        open(m_id, {kBack, kPrint, kCopy, kViewSource});
+        choose(m_id, {c.answer});
+        const auto menu = last_menu(m_id);
+        EXPECT_EQ(menu.outcome, c.outcome) << c.what;
+        EXPECT_EQ(std::count(menu.events.begin(), menu.events.end(), "engine ran(100)"),
+                  std::string(c.outcome) == "cont(100,0)" ? 1 : 0)
+            << c.what;
+    }
+    EXPECT_EQ(m_quits, 0);
+    EXPECT_EQ(FakePlatform::the().calls().back(), "toggle_fullscreen");
+}
+
+TEST_F(ContextMenus, AMenuWhoseAnswerCannotComeNoLongerKeepsTheNextOneOut) {
+    const LayerPtr about = open_layer("about", "app://resources/about.html");
+    const int other_id = browser_id(about);
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } cases[] = {
+        {"the page went elsewhere",
+         [&] { cef_sim::commit_navigation(m_id, "https://media.example/", TT_LINK); }},
+        {"the page reloaded",
+         [&] { cef_sim::commit_navigation(m_id, "app://resources/overlay.html", TT_RELOAD); }},
+        {"the program loaded another page", [&] { m_layer->navigate("app://resources/overlay.html"); }},
+        {"no answer within the time-out", [] { ASSERT_TRUE(cef_sim::run_delayed_tasks()); }},
+    };
+    for (const auto& c : cases) {
+        open(m_id, {kBack});
+        EXPECT_EQ(open(other_id, {kBack}).outcome, "cancel") << c.what;  // locked
+        c.end();
+        settle();
+        EXPECT_EQ(last_menu(m_id).outcome, "cancel") << c.what;
+        EXPECT_EQ(open(other_id, {kBack}).outcome, "") << c.what;  // the lock is free again
+        cef_sim::send_values_from_renderer(other_id, "menuDismissed", {});
+        settle();
+        EXPECT_EQ(last_menu(other_id).outcome, "cancel") << c.what;
+    }
+
+    // The layer closes with its menu open.
+    open(m_id, {kBack});
+    m_layer->close();
+    settle();
+    EXPECT_EQ(last_menu(m_id).outcome, "cancel");
+    EXPECT_EQ(open(other_id, {kBack}).outcome, "");
 }
 
 }  // namespace
