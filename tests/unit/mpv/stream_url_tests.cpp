@@ -17,6 +17,10 @@ TEST(StreamUrl, OnlyHttpAndHttpsStreamsWithAHostPass) {
     }
     EXPECT_EQ(stream_url_for_player(std::string("http://127.0.0.1/a\0b", 20)), std::nullopt);
     EXPECT_EQ(stream_url_for_player("http://127.0.0.1/\x7F"), std::nullopt);
+    // Size and stray bytes decide nothing: such a URL is a stream that fails.
+    const std::string huge = "http://media.example/" + std::string(4 * 1024 * 1024, 'a');
+    EXPECT_EQ(stream_url_for_player(huge), huge);
+    EXPECT_EQ(stream_url_for_player("http://\xFF\xFE/\xC3"), "http://\xFF\xFE/\xC3");
 }
 
 TEST(StreamUrl, TheSchemeReachesTheStreamInLowerCaseAndTheRestUnchanged) {
