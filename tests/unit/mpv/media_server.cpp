@@ -10,14 +10,14 @@ namespace crv::mpv::testing {
 
 namespace {
 
-test::HttpResponse serve_media_file(const test::HttpRequest& request) {
+test::HttpResponse serve_media_file(const std::filesystem::path& dir, const test::HttpRequest& request) {
     test::HttpResponse response;
     response.status = 404;
     if (!request.target.starts_with('/')) {
         return response;
     }
     const std::string name = request.target.substr(1);
-    const std::filesystem::path path = media().dir / name;
+    const std::filesystem::path path = dir / name;
     if (name.find('/') != std::string::npos || !std::filesystem::is_regular_file(path)) {
         return response;
     }
@@ -30,7 +30,10 @@ test::HttpResponse serve_media_file(const test::HttpRequest& request) {
 }  // namespace
 
 std::string media_url(const std::filesystem::path& file) {
-    static test::HttpTestServer server(serve_media_file);
+    // The handler keeps its own copy of the directory: requests may still
+    // come while the program exits.
+    static test::HttpTestServer server(
+        [dir = media().dir](const test::HttpRequest& request) { return serve_media_file(dir, request); });
     return server.url("/" + file.filename().string());
 }
 
