@@ -170,18 +170,18 @@ TEST_F(BridgeWeb, WindowSettingsAndQuitMessages) {
     mpv::player_state().fullscreen = false;
     EXPECT_EQ(platform_calls("set_fullscreen"), Lines{"set_fullscreen(false)"});
 
-    send(web, "setSettingValue", {"main", "hwdec", "vaapi"});
+    send(web, "setSettingValue", {"main", "hwdec", "vulkan"});
     send(web, "setSettingValue", {"main", "userWebClient", nullptr});
     send(web, "setSettingValue", {"main", "logLevel"});
     send(web, "saveServerUrl", {std::string(kServer) + "/"});
-    EXPECT_EQ(config::read_setting(&config::Settings::hwdec), "vaapi");
+    EXPECT_EQ(config::read_setting(&config::Settings::hwdec), "vulkan");
     EXPECT_TRUE(log.has_line("WARN    [CEF] Null value for setting key: main.userWebClient"));
     EXPECT_TRUE(log.has_line("WARN    [CEF] Null value for setting key: main.logLevel"));
     EXPECT_EQ(config::read_setting(&config::Settings::server_url), std::string(kServer) + "/");
     EXPECT_TRUE(eventually([] {
         const std::string file = saved_file();
         return file.find(R"("serverUrl": "https://media.example/")") != std::string::npos &&
-               file.find(R"("hwdec": "vaapi")") != std::string::npos;
+               file.find(R"("hwdec": "vulkan")") != std::string::npos;
     })) << saved_file();
 
     send(web, "appExit");
