@@ -26,7 +26,7 @@ struct InputAction {
         Default,           // DefWindowProcW
         Nothing,           // handled, nothing to send
         Key,               // key_event(key)
-        Click,             // mouse_click(x, y, modifiers, button, mouse_up, 1)
+        Click,             // mouse_click(x, y, modifiers, button, mouse_up, click count)
         Move,              // mouse_move(x, y, modifiers, leave)
         Wheel,             // mouse_wheel at the screen point x, y (to be made client), deltas
         Focus,             // focus_changed(flag)

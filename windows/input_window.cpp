@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "base/wide_text.h"
 #include "logging/logging.h"
 #include "windows/cursor_shapes.h"
@@ -15,6 +17,11 @@ constexpr wchar_t kClassName[] = L"CorvantaCefInput";
 HINSTANCE this_module() { return GetModuleHandleW(nullptr); }
 
 }  // namespace
+
+platform_abi::ClickLimits system_click_limits() {
+    // The metrics give the whole rectangle centred on the first press.
+    return {GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK) / 2, GetSystemMetrics(SM_CYDOUBLECLK) / 2};
+}
 
 bool InputWindow::start(HWND video_window) {
     stop();
@@ -64,11 +71,19 @@ void InputWindow::set_cursor(platform_abi::CursorType type) {
     }
 }
 
+void InputWindow::take_focus() const {
+    if (const HWND input = window()) {
+        SetFocus(input);
+    }
+}
+
 void InputWindow::run(HWND video_window, HANDLE created) {
     {
         std::lock_guard lock(m_mutex);
         m_thread_id = GetCurrentThreadId();
     }
+    m_clicks = platform_abi::ClickCounter(m_links.click_limits());
+    m_leave_tracked = false;
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = &InputWindow::procedure;
@@ -136,6 +151,18 @@ void InputWindow::show_cursor() {
     SetCursor(cursor == nullptr ? nullptr : LoadCursorW(nullptr, cursor));
 }
 
+// Without asking, the system never says that the pointer left, and pages keep
+// hover effects and the player's controls shown. The request holds until the
+// pointer leaves, so each entry asks again.
+void InputWindow::track_pointer(HWND window, const InputAction& move) {
+    if (move.leave) {
+        m_leave_tracked = false;
+    } else if (!m_leave_tracked) {
+        TRACKMOUSEEVENT request{sizeof request, TME_LEAVE, window, 0};
+        m_leave_tracked = TrackMouseEvent(&request) != FALSE;
+    }
+}
+
 LRESULT InputWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     using Kind = InputAction::Kind;
     const InputContext context{m_links.key_state, m_links.video_playing()};
@@ -163,6 +190,9 @@ LRESULT InputWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         case Kind::Cursor:
             show_cursor();
             return action.result;
+        case Kind::Move:
+            track_pointer(window, action);
+            break;
         default:
             break;
     }
@@ -174,9 +204,15 @@ LRESULT InputWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         case Kind::Key:
             bridge->key_event(action.key);
             break;
-        case Kind::Click:
-            bridge->mouse_click(action.x, action.y, action.modifiers, action.button, action.mouse_up, 1);
+        case Kind::Click: {
+            // A release without its press here (pressed outside) is a single click.
+            const std::int32_t count =
+                action.mouse_up ? std::max(m_clicks.count(), 1)
+                                : m_clicks.press(static_cast<unsigned int>(action.button), action.x, action.y,
+                                                 static_cast<DWORD>(GetMessageTime()));
+            bridge->mouse_click(action.x, action.y, action.modifiers, action.button, action.mouse_up, count);
             break;
+        }
         case Kind::Move:
             bridge->mouse_move(action.x, action.y, action.modifiers, action.leave);
             break;

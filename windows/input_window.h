@@ -13,6 +13,7 @@
 
 #include "base/worker_thread.h"
 #include "platform_abi/browser_bridge.h"
+#include "platform_abi/click_counter.h"
 #include "platform_abi/platform.h"
 #include "windows/input_translate.h"
 
@@ -23,6 +24,8 @@ namespace crv::windows {
 struct InputWindowLinks {
     const platform_abi::BrowserBridge* (*bridge)() = nullptr;  // nullptr result: input is dropped
     KeyStateQuery key_state = nullptr;
+    // Read when the thread starts.
+    platform_abi::ClickLimits (*click_limits)() = nullptr;
     bool (*video_playing)() = nullptr;
     void (*request_quit)() = nullptr;
     void (*toggle_fullscreen)() = nullptr;
@@ -47,19 +50,32 @@ public:
     // Stores the type and has the window show it at once.
     void set_cursor(platform_abi::CursorType type);
 
+    // Gives the input window the keyboard focus; from the video window's
+    // thread, whose input this window's thread shares.
+    void take_focus() const;
+
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     void run(HWND video_window, HANDLE created);
     LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     void show_cursor();
+    void track_pointer(HWND window, const InputAction& move);
 
     const InputWindowLinks m_links;  // immutable
     WorkerThread m_thread;           // "crv-input"; start and stop only
+
+    // The input thread's own: double and triple clicks are counted here, and
+    // the system is asked to report the pointer leaving once per entry.
+    platform_abi::ClickCounter m_clicks{platform_abi::ClickLimits{}};
+    bool m_leave_tracked = false;
 
     mutable std::mutex m_mutex;  // guards the records below
     HWND m_window = nullptr;
     DWORD m_thread_id = 0;
     platform_abi::CursorType m_cursor = 0;
 };
+
+// The system's double-click time and rectangle.
+platform_abi::ClickLimits system_click_limits();
 
 }  // namespace crv::windows

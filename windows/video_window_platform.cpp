@@ -30,6 +30,7 @@ bool frameless_style(HWND window) {
 const InputWindowLinks kInputLinks{
     pa::browser_bridge,
     GetKeyState,
+    system_click_limits,
     [] {
         const ProgramLinks links = program_links();
         return links.video_playing && links.video_playing();
@@ -137,6 +138,11 @@ void VideoWindowPlatform::on_window_message(UINT message, WPARAM wparam, LPARAM 
         if (links.request_quit) {
             links.request_quit();
         }
+    } else if (message == WM_SETFOCUS || (message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE &&
+                                          HIWORD(wparam) == 0)) {
+        // Activating the player's window focuses the window itself, and the
+        // keys would then go to the player instead of the pages.
+        m_input.take_focus();
     } else if (message == WM_SIZE && wparam == SIZE_MINIMIZED) {
         bool was_minimized = false;
         {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,9 +88,12 @@ const abi::BrowserBridge kRecordingBridge{
     [] {},
 };
 
+// Presses of any age continue a series here, so the counts do not depend on
+// how fast the test runs; the time rule is the counter's own.
 const InputWindowLinks kLinks{
     [] { return g_bridge_installed ? &kRecordingBridge : nullptr; },
     [](int key) { return g_keys[static_cast<std::size_t>(key) & 0xFF].load(); },
+    [] { return abi::ClickLimits{std::numeric_limits<std::uint64_t>::max(), 4, 4}; },
     [] { return g_playing.load(); },
     [] { g_journal.add("quit"); },
     [] { g_journal.add("fullscreen"); },
@@ -97,6 +101,7 @@ const InputWindowLinks kLinks{
 
 class InputWindowTest : public ::testing::Test {
 protected:
+    explicit InputWindowTest(DWORD video_style = WS_OVERLAPPEDWINDOW) : m_video(video_style) {}
     void SetUp() override {
         ASSERT_NE(m_video.handle(), nullptr);
         ASSERT_TRUE(m_input.start(m_video.handle()));
@@ -216,6 +221,68 @@ TEST_F(InputWindowTest, PostedMouseMessagesReachTheBridgeInClientCoordinates) {
         kMarker,
     };
     EXPECT_EQ(finish(), expected);
+}
+
+// The pointer really moves here, over a window that is shown.
+class ShownInputWindowTest : public InputWindowTest {
+protected:
+    ShownInputWindowTest() : InputWindowTest(WS_OVERLAPPEDWINDOW | WS_VISIBLE) {}
+};
+
+// The system reports the pointer leaving only when asked, and forgets the
+// request once it has reported it: every entry asks again.
+TEST_F(ShownInputWindowTest, ThePointerLeavingIsReportedAfterEveryEntry) {
+    RECT video{};
+    GetWindowRect(m_video.handle(), &video);
+    const std::string left = "move -1,-1 mods=0 leave=true";
+    for (int entry = 1; entry <= 2; ++entry) {
+        // Each entry at a point of its own, so its move is told apart.
+        POINT inside{100 + entry, 100};
+        ClientToScreen(m_input.window(), &inside);
+        SetCursorPos(inside.x, inside.y);
+        post(WM_MOUSEMOVE, 0, MAKELPARAM(100 + entry, 100));
+        g_journal.wait_until(fmt::format("move {},100 mods=0 leave=false", 100 + entry));
+        SetCursorPos(video.right + 20, video.bottom + 20);
+        const std::vector<std::string> lines = g_journal.wait_until(left, entry);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), left), entry);
+    }
+}
+
+TEST_F(InputWindowTest, QuickPressesInOnePlaceCountAsDoubleAndTripleClicks) {
+    const auto press = [&](UINT down, UINT up, WPARAM button, int x, int y) {
+        post(down, button, MAKELPARAM(x, y));
+        post(up, 0, MAKELPARAM(x, y));
+    };
+    post(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));  // a release whose press was outside
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20);
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 14, 16);
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20);
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20);  // a fourth press starts again
+    press(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 10, 20);  // another button
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20);
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 15, 20);  // too far from the last
+    const std::vector<std::string> expected{
+        "click 3,3 mods=0 button=0 up=true count=1",
+        "click 10,20 mods=16 button=0 up=false count=1", "click 10,20 mods=0 button=0 up=true count=1",
+        "click 14,16 mods=16 button=0 up=false count=2", "click 14,16 mods=0 button=0 up=true count=2",
+        "click 10,20 mods=16 button=0 up=false count=3", "click 10,20 mods=0 button=0 up=true count=3",
+        "click 10,20 mods=16 button=0 up=false count=1", "click 10,20 mods=0 button=0 up=true count=1",
+        "click 10,20 mods=64 button=2 up=false count=1", "click 10,20 mods=0 button=2 up=true count=1",
+        "click 10,20 mods=16 button=0 up=false count=1", "click 10,20 mods=0 button=0 up=true count=1",
+        "click 15,20 mods=16 button=0 up=false count=1", "click 15,20 mods=0 button=0 up=true count=1",
+    };
+    EXPECT_EQ(next(expected.size()), expected);
+}
+
+// The program's limits are the user's double-click settings.
+TEST(SystemClickLimits, FollowTheDoubleClickTimeAndRectangle) {
+    const UINT before = GetDoubleClickTime();
+    ASSERT_TRUE(SetDoubleClickTime(730));
+    const abi::ClickLimits limits = system_click_limits();
+    SetDoubleClickTime(before);
+    EXPECT_EQ(limits.interval_ms, 730U);
+    EXPECT_EQ(limits.slop_x, GetSystemMetrics(SM_CXDOUBLECLK) / 2);
+    EXPECT_EQ(limits.slop_y, GetSystemMetrics(SM_CYDOUBLECLK) / 2);
 }
 
 // Sent messages get the answers the system expects from the window.

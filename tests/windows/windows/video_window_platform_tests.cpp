@@ -187,6 +187,25 @@ TEST_F(VideoWindowPlatformTest, ClosingTheWindowAsksTheProgramToQuit) {
     EXPECT_TRUE(IsWindow(m_video.handle()));
 }
 
+// Activating the player's window (a click on its frame, Alt+Tab) focuses the
+// window itself; the keys belong to the pages, so the input window takes the
+// focus back each time.
+TEST_F(VideoWindowPlatformTest, ActivatingTheVideoWindowGivesTheFocusBackToTheInputWindow) {
+    const HWND input = m_platform.input_window().window();
+    ASSERT_NE(input, nullptr);
+    const DWORD video_thread = GetWindowThreadProcessId(m_video.handle(), nullptr);
+    const auto focused = [&]() -> HWND {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(video_thread, &info) ? info.hwndFocus : nullptr;
+    };
+    ASSERT_TRUE(eventually([&] { return focused() == input; })) << "the input window starts with the focus";
+    for (int activation = 0; activation < 2; ++activation) {
+        SendMessageW(m_video.handle(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+        EXPECT_TRUE(eventually([&] { return focused() == input; })) << "activation " << activation;
+    }
+}
+
 TEST_F(VideoWindowPlatformTest, DetachingEndsTheInputWindowTheHookAndEveryLayer) {
     const HWND input = m_platform.input_window().window();
     const pa::LayerHandle main = m_platform.compositor().create_layer();
