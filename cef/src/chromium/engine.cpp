@@ -62,6 +62,12 @@ struct Target {
     bool reloaded_after_crash = false;
     int device_width = 0;
     int device_height = 0;
+    // A settling screenshot is on its way. Chromium puts back, once it has
+    // taken one, the device metrics it found when it began: a size sent in
+    // between would be undone, so it waits (resize_waiting) until the
+    // screenshot is answered.
+    bool capturing = false;
+    bool resize_waiting = false;
     std::uint64_t frames = 0;  // screencast frames received so far
     Clock::time_point last_paint;  // of the last screencast frame painted
     // The program's navigation until its document commits: Chromium's loader
@@ -299,6 +305,10 @@ public:
                 return;
             }
             Target& target = found->second;
+            if (target.capturing) {
+                target.resize_waiting = true;
+                return;
+            }
             if (target.device_width == device_width && target.device_height == device_height &&
                 target.screencasting) {
                 return;
@@ -614,12 +624,26 @@ private:
             std::lock_guard lock(m_mutex);
             const auto found = m_targets.find(state->id);
             if (found == m_targets.end() || found->second.frames != serial ||
-                !found->second.screencasting || found->second.hidden) {
+                !found->second.screencasting || found->second.hidden || found->second.capturing) {
                 return;
             }
+            found->second.capturing = true;
         }
         m_connection->send("Page.captureScreenshot", {{"format", "png"}}, session,
                            [this, state, serial](CommandResult result) {
+                               bool resize = false;
+                               {
+                                   std::lock_guard lock(m_mutex);
+                                   const auto found = m_targets.find(state->id);
+                                   if (found != m_targets.end()) {
+                                       found->second.capturing = false;
+                                       resize = std::exchange(found->second.resize_waiting, false);
+                                   }
+                               }
+                               if (resize) {
+                                   // The size held back, now that nothing undoes it.
+                                   Runtime::the().post(TID_UI, [state] { chromium::resized(state); });
+                               }
                                if (!result.ok) {
                                    return;
                                }

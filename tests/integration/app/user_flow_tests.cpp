@@ -284,6 +284,19 @@ protected:
         return ::testing::AssertionFailure() << "the page's layout never settled; it said:\n" << demo_said();
     }
 
+    // The size the page reported last, from its "size WxH" lines.
+    std::optional<std::pair<int, int>> last_page_size() const {
+        std::optional<std::pair<int, int>> size;
+        for (const std::string& line : demo_lines()) {
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(line.c_str(), "size %dx%d", &width, &height) == 2) {
+                size = std::pair{width, height};
+            }
+        }
+        return size;
+    }
+
     std::optional<std::pair<int, int>> window_size() const {
         XWindowAttributes attributes{};
         if (!m_window || XGetWindowAttributes(m_x, *m_window, &attributes) == 0) {
@@ -397,6 +410,13 @@ bool UserFlow::drive(pid_t child) {
         return false;
     }
 
+    // The window's own size, to come back to after fullscreen.
+    const std::optional<std::pair<int, int>> windowed_size = window_size();
+    if (!windowed_size || windowed_size == std::optional(screen_size())) {
+        ADD_FAILURE() << "the window should start smaller than the screen";
+        return false;
+    }
+
     // "F" while the video plays: the window fills the screen and the page
     // hears of it. The page's layout is left to settle (no new size for two
     // seconds) before its latest one is clicked on.
@@ -406,6 +426,23 @@ bool UserFlow::drive(pid_t child) {
         })) << "the window never filled the screen") ||
         !passed(page_says("fullscreen on")) || !passed(layout_settled()) ||
         !passed(sees("4-fullscreen", [](const Screenshot& shot) {
+            return vivid_pixels(shot) > shot.width * shot.height / 5;
+        }))) {
+        return false;
+    }
+
+    // "F" again leaves fullscreen: the window goes back to its own size and
+    // so does the page, whose last reported size is the window's (a page
+    // left at the screen's size would hang past the window's edges).
+    if (!passed(press({"key", "f"})) ||
+        !passed(::testing::AssertionResult(wait_until([&] { return window_size() == windowed_size; }))
+                << "the window never went back to " << windowed_size->first << "x" << windowed_size->second) ||
+        !passed(page_says("fullscreen off")) || !passed(layout_settled()) ||
+        !passed(::testing::AssertionResult(last_page_size() == windowed_size)
+                << "the page stayed at another size than the window's " << windowed_size->first << "x"
+                << windowed_size->second << "; it said:\n"
+                << demo_said()) ||
+        !passed(sees("5-windowed-again", [](const Screenshot& shot) {
             return vivid_pixels(shot) > shot.width * shot.height / 5;
         }))) {
         return false;
