@@ -80,10 +80,6 @@ std::string default_log_file() {
     return user_dirs::join_path(directory, "velinor-desktop.log");
 }
 
-std::string default_settings_file() {
-    return user_dirs::join_path(default_config_dir(), "settings.json");
-}
-
 std::optional<std::string> cache_dir_override() {
     return snapshot().cache_dir_override;
 }

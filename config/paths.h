@@ -28,10 +28,6 @@ void create_config_dir();
 std::string settings_file();
 std::string instance_file();
 
-// "settings.json" in the per-user configuration directory, whatever the
-// override: where a process that gets no command line finds the settings.
-std::string default_settings_file();
-
 // "mpv" in the configuration directory, created with its parents first (a
 // failure to create it is ignored: the player then runs without a home).
 std::string mpv_home_dir();

@@ -118,10 +118,6 @@ FileLoad load_settings_file(const std::string& path, Settings& record) {
     return loaded ? FileLoad::Loaded : FileLoad::Unusable;
 }
 
-bool read_settings_file(const std::string& path, Settings& record) {
-    return load_settings_file(path, record) == FileLoad::Loaded;
-}
-
 std::string settings_file_json(const Settings& record) {
     const WindowGeometry& window = record.window;
     Json document = Json::object();
@@ -138,8 +134,8 @@ std::string settings_file_json(const Settings& record) {
         // The double equal to the stored float, so the file reads back exact.
         document["windowScale"] = std::isinf(window.scale) ? Json(nullptr) : Json(static_cast<double>(window.scale));
     }
-    // A negative position means "let the platform place the window".
-    if (window.x >= 0 && window.y >= 0) {
+    // Without a position the platform places the window.
+    if (window.has_position()) {
         document["windowX"] = window.x;
         document["windowY"] = window.y;
     }

@@ -1,6 +1,6 @@
 // The settings record as JSON: the "settings.json" file format and the view
 // the page scripts get. Pure functions, used by the process-wide record
-// (settings.cpp), by render processes that read their own copy, and by tests.
+// (settings.cpp) and by tests.
 #pragma once
 
 #include <string>
@@ -26,9 +26,6 @@ enum class FileLoad {
 
 // Reads the file at `path` into `record` as above.
 FileLoad load_settings_file(const std::string& path, Settings& record);
-
-// The same for readers that only need to know whether it worked.
-bool read_settings_file(const std::string& path, Settings& record);
 
 // The "settings.json" text: two-space indentation, a trailing line feed, and
 // only the members whose value is worth keeping.

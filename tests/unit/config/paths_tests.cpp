@@ -106,8 +106,6 @@ TEST(Paths, OverridesReplaceTheDefaults) {
     EXPECT_EQ(config_dir(), dir.file("deep/conf"));
     EXPECT_EQ(settings_file(), dir.file("deep/conf/settings.json"));
     EXPECT_EQ(instance_file(), dir.file("deep/conf/instance.json"));
-    // A process without a command line still finds the per-user file.
-    EXPECT_EQ(default_settings_file(), dir.file("xdg/velinor-desktop/settings.json"));
     EXPECT_EQ(cache_dir_override(), dir.file("cache-here"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("deep")));  // config_dir() creates nothing
 

@@ -177,7 +177,9 @@ TEST(SettingsFileJson, LeavesOutValuesNotWorthKeeping) {
     const Case cases[] = {
         {"width without height", [](Settings& s) { s.window.width = 10; }, maximized},
         {"logical size with a zero", [](Settings& s) { s.window = {-1, -1, 0, 0, 10, 0, 0, false}; }, maximized},
-        {"negative position", [](Settings& s) { s.window.x = -5; s.window.y = 3; }, maximized},
+        {"no position", [](Settings& s) { s.window.x = -1; s.window.y = -1; }, maximized},
+        {"position on a monitor left of the primary one", [](Settings& s) { s.window.x = -1700; s.window.y = -1; },
+         "  \"windowX\": -1700,\n  \"windowY\": -1,\n" + maximized},
         {"zero position is kept", [](Settings& s) { s.window.x = 0; s.window.y = 0; },
          "  \"windowX\": 0,\n  \"windowY\": 0,\n" + maximized},
         {"negative scale", [](Settings& s) { s.window.scale = -1.0F; }, maximized},
@@ -211,30 +213,14 @@ TEST(SettingsFileJson, WrittenFileLoadsBackTheSameRecord) {
     EXPECT_EQ(reloaded, record);
 }
 
-TEST(SettingsFile, ReadsFilesAndSurvivesBadOnes) {
-    TempDir dir;
-    dir.write("good.json", R"({"serverUrl": "http://a", "windowX": "bad"})");
-    dir.write("junk.json", R"({"serverUrl": "http://b"} trailing)");
-    std::filesystem::create_directory(dir.file("dir.json"));
-
-    Settings record;
-    EXPECT_TRUE(read_settings_file(dir.file("good.json"), record));
-    EXPECT_EQ(record.server_url, "http://a");
-    EXPECT_EQ(record.window.x, -1);
-    for (const char* name : {"missing.json", "junk.json", "dir.json"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(read_settings_file(dir.file(name), record));
-        EXPECT_EQ(record.server_url, "http://a");
-    }
-}
-
 // Only a file that is not there may be written over freely; anything that is
 // there but cannot be read whole is reported as unusable, and the record is
 // left as it was.
 TEST(SettingsFile, TellsAMissingFileFromAnUnusableOne) {
     TempDir dir;
     const auto nested = [](int depth) {
-        return R"({"serverUrl": "http://deep", "x": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+        return R"({"serverUrl": "http://deep", "windowX": "bad", "x": )" + std::string(depth, '[') +
+               std::string(depth, ']') + "}";
     };
     dir.write("good.json", nested(kMaxConfigJsonDepth - 1));
     dir.write("junk.json", R"({"serverUrl": "http://b",})");
@@ -248,6 +234,7 @@ TEST(SettingsFile, TellsAMissingFileFromAnUnusableOne) {
     EXPECT_EQ(load_settings_file(dir.file("missing.json"), record), FileLoad::Missing);
     EXPECT_EQ(load_settings_file(dir.file("good.json"), record), FileLoad::Loaded);
     EXPECT_EQ(record.server_url, "http://deep");
+    EXPECT_EQ(record.window.x, -1);  // a member of the wrong type is skipped alone
     record.server_url = "kept";
     for (const char* name : {"junk.json", "empty.json", "deep.json", "deeper.json", "large.json", "dir.json"}) {
         SCOPED_TRACE(name);
