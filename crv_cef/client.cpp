@@ -313,7 +313,7 @@ public:
         api.get_keyboard_handler = [](cef_client_t* s) { return of(s)->m_keyboard.share(); };
         api.get_life_span_handler = [](cef_client_t* s) { return of(s)->m_life_span.share(); };
         api.get_load_handler = [](cef_client_t* s) { return of(s)->m_load.share(); };
-        api.get_render_handler = [](cef_client_t* s) { return of(s)->m_render.share(); };
+        api.get_render_handler = &Client::render_handler;
         api.on_process_message_received = [](cef_client_t* self, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,
                                              cef_process_message_t* message) {
@@ -336,9 +336,18 @@ public:
         };
     }
 
+    // Whether `client` is one of ours: its slots are this class's functions.
+    static bool is_layer_client(const cef_client_t* client) {
+        return client->get_render_handler == &Client::render_handler;
+    }
+    static const LayerPtr& layer_of_client(cef_client_t* client) { return layer_of(client); }
+
 private:
     static Client* of(cef_client_t* s) {
         return static_cast<Client*>(cef_cpp::self<LayerHandler<cef_client_t>>(s));
+    }
+    static cef_render_handler_t* render_handler(cef_client_t* s) {
+        return of(s)->m_render.share();
     }
 
     const std::shared_ptr<WebOrigin> m_web_origin;  // immutable pointer
@@ -354,6 +363,19 @@ private:
 
 cef_client_t* make_layer_client(const LayerPtr& layer) {
     return &cef_cpp::make<Client>(layer)->api;
+}
+
+LayerPtr layer_of_browser(cef_browser_t* browser) {
+    if (browser == nullptr) {
+        return nullptr;
+    }
+    const auto host = Ref<cef_browser_host_t>::adopt(browser->get_host(browser));
+    const auto client = host ? Ref<cef_client_t>::adopt(host->get_client(host.get()))
+                             : Ref<cef_client_t>();
+    if (!client || !Client::is_layer_client(client.get())) {
+        return nullptr;
+    }
+    return Client::layer_of_client(client.get());
 }
 
 bool may_open_externally(std::string_view url) {

@@ -12,6 +12,11 @@ namespace crv::cef {
 // A new client (one reference for the caller) holding a reference to `layer`.
 cef_client_t* make_layer_client(const LayerPtr& layer);
 
+// The layer a browser belongs to: the one its client was made for by
+// `make_layer_client`; null for a browser of any other client. Borrows
+// `browser`; any thread.
+LayerPtr layer_of_browser(cef_browser_t* browser);
+
 // Only web addresses may be handed to the system's URL opener from a page;
 // file:, javascript:, data: and custom protocol handlers could run or reveal
 // local things.

@@ -94,6 +94,7 @@ typedef struct _cef_browser_host_t {
     // The close ends with the life-span handler's `on_before_close`.
     void (*close_browser)(struct _cef_browser_host_t* self, int force);
     void (*set_focus)(struct _cef_browser_host_t* self, int focus);
+    struct _cef_client_t* (*get_client)(struct _cef_browser_host_t* self);
     void (*was_hidden)(struct _cef_browser_host_t* self, int hidden);
     // The browser asks the render handler for the new view and screen.
     void (*was_resized)(struct _cef_browser_host_t* self);

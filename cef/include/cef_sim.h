@@ -222,7 +222,8 @@ std::vector<std::vector<std::string>> page_function_calls(int id, const std::str
                                                           const std::string& path);
 
 // Serves `url` through the registered scheme handler factories on TID_IO,
-// reading the body `buffer_size` bytes at a time.
+// reading the body `buffer_size` bytes at a time, as asked by the browser
+// `browser_id` (its main frame), or by no browser when it is 0.
 struct FetchResult {
     bool served = false;  // a factory produced a handler
     int status = 0;
@@ -233,6 +234,6 @@ struct FetchResult {
     std::string body;
     int data_reads = 0;  // `read` calls that returned data
 };
-FetchResult fetch(const std::string& url, int buffer_size);
+FetchResult fetch(const std::string& url, int buffer_size, int browser_id = 0);
 
 }  // namespace cef_sim

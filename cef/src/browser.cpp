@@ -202,6 +202,10 @@ class Host : public cef_cpp::RefCounted<cef_browser_host_t> {
 public:
     explicit Host(StatePtr state) : m_state(std::move(state)) {
         api.get_browser = [](cef_browser_host_t* s) { return make_browser(st(s), PID_BROWSER); };
+        api.get_client = [](cef_browser_host_t* s) -> cef_client_t* {
+            std::lock_guard lock(st(s)->mutex);
+            return st(s)->client.share();
+        };
         api.close_browser = [](cef_browser_host_t* s, int force) {
             note(st(s), fmt::format("close_browser({})", force));
             StatePtr target = st(s);

@@ -65,7 +65,8 @@ std::pair<std::string, std::string> scheme_and_host(const std::string& url) {
 
 }  // namespace
 
-cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size) {
+cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size,
+                                 const std::shared_ptr<BrowserState>& requester) {
     cef_sim::FetchResult result;
     const auto [scheme, host] = scheme_and_host(url);
     auto factory = Runtime::the().find_factory(scheme, host);
@@ -74,8 +75,9 @@ cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size) {
     }
     const cef_cpp::String scheme_name(scheme);
     auto handler = cef_cpp::Ref<cef_resource_handler_t>::adopt(factory->create(
-        factory.get(), nullptr, nullptr, scheme_name.get(), cef_request_create_for_url(
-                                                                cef_cpp::String(url).get())));
+        factory.get(), requester ? make_browser(requester, PID_BROWSER) : nullptr,
+        requester ? make_frame(requester, PID_BROWSER) : nullptr, scheme_name.get(),
+        cef_request_create_for_url(cef_cpp::String(url).get())));
     if (!handler) {
         return result;
     }
@@ -134,12 +136,14 @@ cef_response_t* cef_response_create(void) {
 
 namespace cef_sim {
 
-FetchResult fetch(const std::string& url, int buffer_size) {
+FetchResult fetch(const std::string& url, int buffer_size, int browser_id) {
     auto done = std::make_shared<std::promise<FetchResult>>();
     auto result = done->get_future();
+    auto requester = browser_id != 0 ? cef_runtime::Runtime::the().find_browser(browser_id)
+                                     : nullptr;
     if (buffer_size <= 0 ||
-        !cef_runtime::Runtime::the().post(TID_IO, [done, url, buffer_size] {
-            done->set_value(cef_runtime::serve_on_io(url, buffer_size));
+        !cef_runtime::Runtime::the().post(TID_IO, [done, url, buffer_size, requester] {
+            done->set_value(cef_runtime::serve_on_io(url, buffer_size, requester));
         })) {
         return {};
     }

@@ -10,6 +10,8 @@
 #include "cef/include/cef_browser.h"
 #include "cef/include/cef_cpp.h"
 #include "config/paths.h"
+#include "crv_cef/client.h"
+#include "crv_cef/layer_spec.h"
 #include "crv_cef/resource/embedded_files.h"
 #include "crv_cef/version.h"
 #include "logging/logging.h"
@@ -96,17 +98,32 @@ private:
     std::size_t m_offset = 0;           // IO thread only
 };
 
+// The files are the program's own pages and the about panel's data with the
+// configuration and log paths: only the layers that show the program's pages
+// (the overlay and the about panel) may read them. A server's page in the
+// web layer, or a request of no browser, gets nothing.
+bool asked_by_own_layer(cef_browser_t* browser) {
+    const LayerPtr layer = layer_of_browser(browser);
+    const std::optional<LayerKind> kind = layer ? layer_kind(layer->name()) : std::nullopt;
+    return kind == LayerKind::Overlay || kind == LayerKind::About;
+}
+
 class Factory : public cef_cpp::RefCounted<cef_scheme_handler_factory_t> {
 public:
     Factory() {
         api.create = [](cef_scheme_handler_factory_t*, cef_browser_t* browser, cef_frame_t* frame,
                         const cef_string_t*, cef_request_t* request) -> cef_resource_handler_t* {
-            cef_cpp::release(browser);
+            const auto owned_browser = cef_cpp::Ref<cef_browser_t>::adopt(browser);
             cef_cpp::release(frame);
             std::string url;
             if (request != nullptr) {
                 url = cef_cpp::take_utf8(request->get_url(request));
                 cef_cpp::release(request);
+            }
+            if (!asked_by_own_layer(browser)) {
+                CRV_WARN("Resource", "EmbeddedScheme refused to a page not of the program: {}",
+                         url.substr(0, url.find_first_of("?#")));
+                return nullptr;
             }
             std::optional<ResourceResponse> response = resolve_resource(url);
             if (!response) {

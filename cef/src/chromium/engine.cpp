@@ -524,7 +524,7 @@ private:
         } else if (method == "Runtime.consoleAPICalled") {
             on_console(state, params);
         } else if (method == "Fetch.requestPaused") {
-            on_request(session, params);
+            on_request(state, session, params);
         } else if (method == "Page.windowOpen") {
             on_window_open(state, params);
         } else if (method == "Runtime.bindingCalled" && params.value("name", "") == kSignalBinding) {
@@ -723,12 +723,12 @@ private:
         });
     }
 
-    void on_request(const std::string& session, const json& params) {
+    void on_request(const StatePtr& state, const std::string& session, const json& params) {
         const std::string request_id = params.value("requestId", "");
         const std::string url =
             m_mapping.to_program(params.value("request", json::object()).value("url", ""));
-        Runtime::the().post(TID_IO, [this, session, request_id, url] {
-            const cef_sim::FetchResult result = serve_on_io(url, kResourceBuffer);
+        Runtime::the().post(TID_IO, [this, state, session, request_id, url] {
+            const cef_sim::FetchResult result = serve_on_io(url, kResourceBuffer, state);
             if (!result.served) {
                 m_connection->send("Fetch.failRequest",
                                    {{"requestId", request_id}, {"errorReason", "Failed"}}, session,

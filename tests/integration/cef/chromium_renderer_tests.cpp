@@ -10,6 +10,7 @@
 #include "cef/include/cef_process_message.h"
 #include "crv_cef/app.h"
 #include "crv_cef/layer_spec.h"
+#include "crv_cef/resource/scheme_handler.h"
 #include "tests/integration/cef/chromium_fixture.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scoped_env.h"
@@ -17,6 +18,29 @@
 
 namespace cef_engine_test {
 namespace {
+
+// The program's files for this test's browsers. The program serves them only
+// to its own overlay and about layers, and these browsers are no layers.
+class ProgramFiles : public cef_cpp::RefCounted<cef_scheme_handler_factory_t> {
+public:
+    ProgramFiles() {
+        api.create = [](cef_scheme_handler_factory_t*, cef_browser_t* browser, cef_frame_t* frame,
+                        const cef_string_t* scheme,
+                        cef_request_t* request) -> cef_resource_handler_t* {
+            const std::string url = cef_cpp::take_utf8(request->get_url(request));
+            const auto response = crv::cef::resolve_resource(url);
+            if (!response) {
+                cef_cpp::release(browser);
+                cef_cpp::release(frame);
+                cef_cpp::release(request);
+                return nullptr;
+            }
+            const auto file = cef_cpp::Ref<cef_scheme_handler_factory_t>::adopt(
+                make_factory(*response->body, std::string(response->mime_type)));
+            return file->create(file.get(), browser, frame, scheme, request);
+        };
+    }
+};
 
 class ProgramPages : public ChromiumEngine {
 protected:
@@ -27,6 +51,11 @@ protected:
 
     // Opens `url` in a browser the program describes with `spec`.
     void open_layer(const std::string& url, const crv::cef::LayerSpec& spec) {
+        // Registered for the host, so it comes before the program's own.
+        ASSERT_EQ(cef_register_scheme_handler_factory(cef_cpp::String("app").get(),
+                                                      cef_cpp::String("resources").get(),
+                                                      &cef_cpp::make<ProgramFiles>()->api),
+                  1);
         open(url, 320, 200, 1.0F, crv::cef::to_dictionary(spec));
     }
 
@@ -107,7 +136,7 @@ TEST_F(ProgramPages, TheFirstInlineScriptFindsTheBindingsAndItsCallsReachTheProg
     EXPECT_TRUE(logs("first object function saveServerUrl|"));
     // The program's handler ran inside the page's context on the renderer
     // thread (nothing is sent from anywhere else) with the page's values.
-    EXPECT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\"]|" + url));
+    EXPECT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\" s\"" + url + "\"]|" + url));
     EXPECT_TRUE(logs("kept object function|"));
     EXPECT_TRUE(logs("hidden 0|"));
     EXPECT_TRUE(logs("frame undefined 0|"));
@@ -116,14 +145,14 @@ TEST_F(ProgramPages, TheFirstInlineScriptFindsTheBindingsAndItsCallsReachTheProg
 TEST_F(ProgramPages, EveryNewDocumentGetsTheBindingsAgain) {
     const std::string server = serve_pages({{"/one", kBindingsPage}, {"/two", kBindingsPage}});
     open_layer(server + "/one", functions_only({"saveServerUrl"}));
-    ASSERT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\"]|" + server + "/one"));
+    ASSERT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\" s\"" + server + "/one\"]|" + server + "/one"));
     run("location.reload()");
     EXPECT_TRUE(logs("first object function saveServerUrl|", 2));
-    EXPECT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\"]|" + server + "/one", 2));
+    EXPECT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\" s\"" + server + "/one\"]|" + server + "/one", 2));
     auto frame = main_frame();
     frame->load_url(frame.get(), cef_cpp::String(server + "/two").get());
     EXPECT_TRUE(logs("first object function saveServerUrl|", 3));
-    EXPECT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\"]|" + server + "/two"));
+    EXPECT_TRUE(receives("saveServerUrl [s\"caf\u00e9\" i7 d2.5 b1 i-3 s\"last\" s\"" + server + "/two\"]|" + server + "/two"));
 }
 
 TEST_F(ProgramPages, APageOfABrowserWithoutADescriptionGetsNothing) {
@@ -186,28 +215,28 @@ TEST_F(ProgramPages, TheFocusedSelectIsDescribedFromTheRealPage) {
     ASSERT_TRUE(logs("focused choice|"));
     send_to_page("getPopupOptions");
     EXPECT_TRUE(receives(
-        "popupOptions [[s\"One\" s\"Two\" s\"Three\" s\"Four\"] i3 [i0 i3] i30 i60 i1]|" + url));
+        "popupOptions [[s\"One\" s\"Two\" s\"Three\" s\"Four\"] i3 [i0 i3] i30 i60 i1 s\"" + url + "\"]|" + url));
     run("choice.blur()");
     send_to_page("getPopupOptions");
-    EXPECT_TRUE(receives("popupOptions [[] i-1 [] i0 i0 i0]|" + url));
+    EXPECT_TRUE(receives("popupOptions [[] i-1 [] i0 i0 i0 s\"" + url + "\"]|" + url));
 }
 
 TEST_F(ProgramPages, TheOverlayAsksForTheSavedServerAndChecksATypedAddress) {
     open_layer("app://resources/overlay.html",
                crv::cef::build_layer_spec(crv::cef::LayerKind::Overlay, {}));
-    ASSERT_TRUE(receives("getSavedServerUrl []|app://resources/overlay.html"));
+    ASSERT_TRUE(receives("getSavedServerUrl [s\"app://resources/overlay.html\"]|app://resources/overlay.html"));
     send_to_page("savedServerUrl");
     ASSERT_TRUE(logs("Auto-connect: savedServer = null|"));
     run("address.value = 'http://127.0.0.1:9/'; address.dispatchEvent(new Event('input'));"
         "document.getElementById('connect-form').requestSubmit();");
-    ASSERT_TRUE(receives("checkServerConnectivity [s\"http://127.0.0.1:9/\"]|app://resources/overlay.html"));
+    ASSERT_TRUE(receives("checkServerConnectivity [s\"http://127.0.0.1:9/\" s\"app://resources/overlay.html\"]|app://resources/overlay.html"));
     send_to_page("serverConnectivityResult", [](cef_list_value_t* args) {
         args->set_string(args, 0, cef_cpp::String("http://127.0.0.1:9/").get());
         args->set_bool(args, 1, 1);
         args->set_string(args, 2, cef_cpp::String("http://127.0.0.1:9").get());
     });
-    EXPECT_TRUE(receives("saveServerUrl [s\"http://127.0.0.1:9\"]|app://resources/overlay.html"));
-    EXPECT_TRUE(receives("navigateMain [s\"http://127.0.0.1:9\"]|app://resources/overlay.html"));
+    EXPECT_TRUE(receives("saveServerUrl [s\"http://127.0.0.1:9\" s\"app://resources/overlay.html\"]|app://resources/overlay.html"));
+    EXPECT_TRUE(receives("navigateMain [s\"http://127.0.0.1:9\" s\"app://resources/overlay.html\"]|app://resources/overlay.html"));
 }
 
 }  // namespace

@@ -141,8 +141,10 @@ TEST_F(CefLaunchProcesses, BrowserGetsExtraSwitchesAfterTheFixedOnesRendererNeve
     const std::vector<std::pair<std::string, int>> schemes{{"app", 83}};
     EXPECT_EQ(cef_sim::custom_schemes(cef_sim::Process::Browser), schemes);
     EXPECT_EQ(cef_sim::custom_schemes(cef_sim::Process::Renderer), schemes);
-    // The context is up: the app scheme is served.
-    EXPECT_EQ(cef_sim::fetch("app://resources/theme.css", 4096).body, ":root{--bg-color:#101010}");
+    // The context is up: the app scheme is served to the program's pages.
+    const LayerPtr overlay = open_layer("overlay");
+    EXPECT_EQ(cef_sim::fetch("app://resources/theme.css", 4096, browser_id(overlay)).body,
+              ":root{--bg-color:#101010}");
 }
 
 TEST_F(CefLaunchProcesses, ExternalPumpGetsTheScheduledWork) {

@@ -93,8 +93,41 @@ TEST(Templates, ValuesHoldingTokensAreInsertedAsTheyAre) {
 
 class ResourceScheme : public HostTest {
 protected:
-    void SetUp() override { start(PaintMode::Software); }
+    void SetUp() override {
+        start(PaintMode::Software);
+        m_overlay = open_layer("overlay");
+    }
+    // As the overlay's page asks for it.
+    cef_sim::FetchResult fetch(const std::string& url) const {
+        return cef_sim::fetch(url, 4096, browser_id(m_overlay));
+    }
+
+    LayerPtr m_overlay;
 };
+
+TEST_F(ResourceScheme, OnlyTheProgramsOwnLayersAreServed) {
+    const LayerPtr about = open_layer("about");
+    const LayerPtr web = open_layer("web");
+    const LayerPtr other = open_layer("panel");
+    const struct {
+        const char* who;
+        int browser_id;
+        bool served;
+    } askers[] = {
+        {"overlay", browser_id(m_overlay), true},
+        {"about", browser_id(about), true},
+        {"a server's page in the web layer", browser_id(web), false},
+        {"a layer of no known kind", browser_id(other), false},
+        {"no browser", 0, false},
+    };
+    for (const auto& asker : askers) {
+        for (const char* url : {"app://resources/about.js", "app://resources/overlay.html",
+                                "app://resources/theme.css"}) {
+            EXPECT_EQ(cef_sim::fetch(url, 4096, asker.browser_id).served, asker.served)
+                << asker.who << " " << url;
+        }
+    }
+}
 
 TEST_F(ResourceScheme, ServesEveryPathAndRefusesTheRest) {
     struct Case {
@@ -115,7 +148,7 @@ TEST_F(ResourceScheme, ServesEveryPathAndRefusesTheRest) {
         {"app://resources/../resources/overlay.html", false, ""},
     };
     for (const Case& c : cases) {
-        const cef_sim::FetchResult result = cef_sim::fetch(c.url, 4096);
+        const cef_sim::FetchResult result = fetch(c.url);
         EXPECT_EQ(result.served, c.served) << c.url;
         if (c.served) {
             EXPECT_EQ(result.status, 200);
@@ -125,14 +158,13 @@ TEST_F(ResourceScheme, ServesEveryPathAndRefusesTheRest) {
             EXPECT_EQ(result.response_length, static_cast<int64_t>(result.body.size()));
         }
     }
-    EXPECT_EQ(cef_sim::fetch("app://resources/overlay.html?q", 4096).body,
+    EXPECT_EQ(fetch("app://resources/overlay.html?q").body,
               find_served_file("overlay.html")->text());
-    EXPECT_EQ(cef_sim::fetch("app://resources/theme.css", 4096).body,
-              ":root{--bg-color:#101010}");
+    EXPECT_EQ(fetch("app://resources/theme.css").body, ":root{--bg-color:#101010}");
 }
 
 TEST_F(ResourceScheme, AboutScriptStartsWithItsData) {
-    const std::string body = cef_sim::fetch("app://resources/about.js", 4096).body;
+    const std::string body = fetch("app://resources/about.js").body;
     const std::string prefix = "var _aboutData = " + about_data_json() + ";\n";
     EXPECT_TRUE(body.starts_with("var _aboutData = {\"app\":\"0.1.0-dev+e9df081\",\"cef\":\""));
     EXPECT_EQ(body, prefix + std::string(find_served_file("about.js")->text()));
@@ -142,7 +174,7 @@ TEST_F(ResourceScheme, AboutScriptStartsWithItsData) {
 }
 
 TEST_F(ResourceScheme, LogoIsReadInChunks) {
-    const cef_sim::FetchResult result = cef_sim::fetch("app://resources/logo.png", 4096);
+    const cef_sim::FetchResult result = fetch("app://resources/logo.png");
     const std::size_t size = find_served_file("logo.png")->bytes.size();
     EXPECT_EQ(result.body.size(), size);
     EXPECT_EQ(result.data_reads, static_cast<int>((size + 4095) / 4096));
