@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "base/environment.h"
 #include "config/settings.h"
 
 namespace crv::app {
@@ -55,6 +56,20 @@ void reject_options_as_values(const CLI::App& app, const std::vector<std::string
     }
 }
 
+// An option the command line left out takes its variable's value, when that
+// is not empty. The variables are read here, not by the parser, which reads
+// them in the system's ANSI code page on Windows and loses what that cannot
+// show (a folder named in Greek, say).
+void take_from_environment(std::optional<std::string>& option, const char* variable) {
+    if (option) {
+        return;
+    }
+    std::optional<std::string> value = environment_variable(variable);
+    if (value && !value->empty()) {
+        option = std::move(value);
+    }
+}
+
 }  // namespace
 
 ParseResult parse_command_line(const std::vector<std::string>& arguments) {
@@ -68,17 +83,13 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
     app.add_flag("-v,--version", parsed.version, "Print version information and exit");
     app.add_option("--log-level", parsed.log_level,
                    "Log filter, e.g. info | debug | debug,mpv=trace,CEF=off (default: info)")
-        ->option_text("LOG_LEVEL")
-        ->envname("VELINOR_DESKTOP_LOG_LEVEL");
+        ->option_text("LOG_LEVEL");
     app.add_option("--log-file", parsed.log_file, "Write logs to this file ('' to disable)")
-        ->option_text("LOG_FILE")
-        ->envname("VELINOR_DESKTOP_LOG_FILE");
+        ->option_text("LOG_FILE");
     app.add_option("--config-dir", parsed.config_dir, "Override the app config directory")
-        ->option_text("CONFIG_DIR")
-        ->envname("VELINOR_DESKTOP_CONFIG_DIR");
+        ->option_text("CONFIG_DIR");
     app.add_option("--cache-dir", parsed.cache_dir, "Override the CEF/cache directory")
-        ->option_text("CACHE_DIR")
-        ->envname("VELINOR_DESKTOP_CACHE_DIR");
+        ->option_text("CACHE_DIR");
     app.add_option("--hwdec", parsed.hwdec, "Hardware decoding mode (default: no)")
         ->option_text("HWDEC");
     app.add_option("--audio-passthrough", parsed.audio_passthrough,
@@ -110,6 +121,10 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
         std::cout << app.help();
         return {std::nullopt, 0};
     }
+    take_from_environment(parsed.log_level, "VELINOR_DESKTOP_LOG_LEVEL");
+    take_from_environment(parsed.log_file, "VELINOR_DESKTOP_LOG_FILE");
+    take_from_environment(parsed.config_dir, "VELINOR_DESKTOP_CONFIG_DIR");
+    take_from_environment(parsed.cache_dir, "VELINOR_DESKTOP_CACHE_DIR");
     return {parsed, 0};
 }
 

@@ -1,32 +1,14 @@
 #include "config/user_dirs.h"
 
-#include <windows.h>
-
 #include <optional>
-#include <vector>
 
-#include "base/wide_text.h"
+#include "base/environment.h"
 
 namespace crv::config::user_dirs {
 
 namespace {
 
 constexpr std::string_view kLastResort = "C:";
-
-// The variable's value; nothing when it is not set (an empty value is set).
-std::optional<std::string> environment_value(const wchar_t* name) {
-    SetLastError(ERROR_SUCCESS);
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) {
-        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-            return std::nullopt;
-        }
-        return std::string();
-    }
-    std::vector<wchar_t> buffer(size);
-    size = GetEnvironmentVariableW(name, buffer.data(), size);
-    return to_utf8(std::wstring_view(buffer.data(), size));
-}
 
 std::optional<std::string> non_empty(std::optional<std::string> value) {
     if (value && value->empty()) {
@@ -56,11 +38,11 @@ std::string join_path(std::string_view base, std::string_view name) {
 }
 
 std::string config_base() {
-    return environment_value(L"APPDATA").value_or(std::string(kLastResort));
+    return environment_variable("APPDATA").value_or(std::string(kLastResort));
 }
 
 std::string log_base() {
-    if (auto local = environment_value(L"LOCALAPPDATA")) {
+    if (auto local = environment_variable("LOCALAPPDATA")) {
         return *local;
     }
     return config_base();
@@ -69,14 +51,14 @@ std::string log_base() {
 // The browser's cache is large and machine-bound, so it stays out of the
 // roaming profile.
 std::string cache_base() {
-    if (auto local = non_empty(environment_value(L"LOCALAPPDATA"))) {
+    if (auto local = non_empty(environment_variable("LOCALAPPDATA"))) {
         return *local;
     }
-    return non_empty(environment_value(L"APPDATA")).value_or(std::string(kLastResort));
+    return non_empty(environment_variable("APPDATA")).value_or(std::string(kLastResort));
 }
 
 std::string host_name() {
-    return environment_value(L"COMPUTERNAME").value_or(std::string());
+    return environment_variable("COMPUTERNAME").value_or(std::string());
 }
 
 }  // namespace crv::config::user_dirs

@@ -1,12 +1,16 @@
-// The Windows executable starts under Wine and prints its version block.
+// The Windows executable under Wine: its version block and arguments in any
+// script.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/app_version.h"
 #include "base/wide_text.h"
 #include "tests/windows/support/child_process.h"
+#include "tests/windows/support/scoped_env.h"
 #include "tests/windows/support/temp_dir.h"
 
 namespace crv::testing {
@@ -49,23 +53,60 @@ std::optional<DWORD> run_to_file(const std::string& program, const std::wstring&
     return code;
 }
 
-TEST(Program, AnswersVersionWithoutAPlayer) {
-    // The program with the player's DLLs beside it, as an installation has them.
-    TempDir dir;
-    const std::string program = dir.file("velinor-desktop.exe");
-    ASSERT_TRUE(CopyFileW(to_wide(VELINOR_EXE).c_str(), to_wide(program).c_str(), FALSE));
-    for (const char* dll : {"libmpv-2.dll", AVCODEC_DLL}) {
-        ASSERT_TRUE(CopyFileW(to_wide(beside_this_executable(dll)).c_str(), to_wide(dir.file(dll)).c_str(), FALSE))
-            << dll;
+// The program with the player's DLLs beside it, as an installation has them,
+// in a directory of the test's own.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyFileW(to_wide(VELINOR_EXE).c_str(), to_wide(m_program).c_str(), FALSE));
+        for (const char* dll : {"libmpv-2.dll", AVCODEC_DLL}) {
+            ASSERT_TRUE(
+                CopyFileW(to_wide(beside_this_executable(dll)).c_str(), to_wide(m_dir.file(dll)).c_str(), FALSE))
+                << dll;
+        }
     }
-    const std::optional<DWORD> code = run_to_file(program, L"--version", dir.file("out.txt"));
+    TempDir m_dir;
+    const std::string m_program = m_dir.file("velinor-desktop.exe");
+};
+
+bool is_directory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(to_wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+TEST_F(ProgramTest, AnswersVersionWithoutAPlayer) {
+    const std::optional<DWORD> code = run_to_file(m_program, L"--version", m_dir.file("out.txt"));
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0U);
-    std::optional<std::string> out = dir.read("out.txt");
+    std::optional<std::string> out = m_dir.read("out.txt");
     ASSERT_TRUE(out.has_value());
     // Standard output is in text mode: lines end in CR LF.
     std::erase(*out, '\r');
     EXPECT_EQ(out->rfind(std::string("velinor-desktop ") + kAppVersion + "\n\nCEF ", 0), 0U) << *out;
+}
+
+// Characters outside the system's ANSI code page (Greek and Chinese here) do
+// not survive the C run-time's own arguments and environment. The program
+// starts up to its player (a stand-in that has none) in the directory given,
+// by the option or by its variable.
+TEST_F(ProgramTest, UsesAConfigDirNamedInAnyScript) {
+    const std::string name = "\u03a9\u03bc\u03ad\u03b3\u03b1-\u76ee\u5f55";
+    for (const bool by_variable : {false, true}) {
+        SCOPED_TRACE(by_variable ? "variable" : "option");
+        const std::string config_dir = m_dir.file(name + (by_variable ? "-env" : ""));
+        std::vector<std::string> arguments{"--log-file", ""};
+        if (!by_variable) {
+            arguments.insert(arguments.end(), {"--config-dir", config_dir});
+        }
+        const ScopedEnv variable("VELINOR_DESKTOP_CONFIG_DIR",
+                                 by_variable ? std::optional<std::string>(config_dir) : std::nullopt);
+        const std::optional<unsigned long> code = run_child(m_program, arguments);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 1U) << "no player can be made here";
+        EXPECT_TRUE(is_directory(config_dir + "\\mpv")) << "the player's home is made in the directory given";
+    }
+    // Nothing else was made under a name the code page mangled.
+    EXPECT_EQ(m_dir.entries().size(), 5U);
 }
 
 }  // namespace
