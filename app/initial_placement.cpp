@@ -31,7 +31,8 @@ platform_abi::InitialPlacement compute_initial_placement(const config::WindowGeo
         platform_abi::round_saturated(static_cast<double>(placement.logical_width) * placement.scale);
     placement.physical_height =
         platform_abi::round_saturated(static_cast<double>(placement.logical_height) * placement.scale);
-    placement.has_position = saved.x >= 0 && saved.y >= 0;
+    // Monitors left of or above the primary one have negative positions.
+    placement.has_position = saved.has_position();
 
     const platform_abi::WindowRect fitted = platform.fit_to_work_area(
         {placement.has_position, placement.x, placement.y, placement.physical_width, placement.physical_height});

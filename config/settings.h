@@ -35,7 +35,9 @@ enum class WindowDecorations : std::uint8_t {
 
 // The saved window placement, written and read as one block.
 struct WindowGeometry {
-    std::int32_t x = -1;  // physical pixels; negative means "no saved position"
+    // Physical pixels in the platform's desktop space: negative on a monitor
+    // left of or above the primary one. (-1, -1) means "no saved position".
+    std::int32_t x = -1;
     std::int32_t y = -1;
     std::int32_t width = 0;  // physical pixels; 0 means "none saved"
     std::int32_t height = 0;
@@ -44,6 +46,7 @@ struct WindowGeometry {
     float scale = 0.0F;  // display scale when the geometry was saved
     bool maximized = false;
 
+    bool has_position() const { return !(x == -1 && y == -1); }
     bool operator==(const WindowGeometry&) const = default;
 };
 

@@ -1,6 +1,11 @@
 // Where the video window is and where a window may go: the window-state
 // operations of the platform table that read the desktop's geometry.
 //
+// Positions are relative to the top-left corner of the primary monitor's work
+// area, one space for the whole desktop: a window on a monitor left of or
+// above the primary one has a negative coordinate, and it is fitted into the
+// work area of the monitor it is on.
+//
 // The rules live in the `_in` functions, which take what the system reported
 // (or nothing when a call failed); the others ask the system and apply them.
 #pragma once
@@ -9,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform_abi/platform.h"
 
@@ -22,25 +28,35 @@ struct ScreenRect {
     std::int32_t bottom = 0;
 };
 
-// The window's top-left corner relative to the work area's; nothing when
-// either is unknown.
+// The window's top-left corner relative to the primary work area's; nothing
+// when either is unknown.
 std::optional<platform_abi::WindowPosition> window_position_in(std::optional<ScreenRect> window,
-                                                               std::optional<ScreenRect> work_area);
+                                                               std::optional<ScreenRect> primary_work_area);
 
-// The rectangle fitted into a work area whose top-left is the origin of the
-// rectangle's coordinates; unchanged when the work area is unknown.
+// The rectangle fitted into `monitor_work_area`, the work area of the monitor
+// a positioned rectangle is on (the primary one when unknown); a rectangle
+// without a position is centred in the primary work area. Unchanged when the
+// primary work area is unknown.
 platform_abi::WindowRect fit_to_work_area_in(const platform_abi::WindowRect& rect,
-                                             std::optional<ScreenRect> work_area);
+                                             std::optional<ScreenRect> primary_work_area,
+                                             std::optional<ScreenRect> monitor_work_area);
 
-// The outer rectangle of a window and the work area of its nearest monitor.
+// The player's geometry text: the player places its window in screen
+// coordinates, whose origin is the primary monitor's top-left corner.
+std::string player_geometry_in(platform_abi::InitialPlacement placement,
+                               std::optional<ScreenRect> primary_work_area);
+
+// The outer rectangle of a window.
 std::optional<ScreenRect> window_rect(HWND window);
-std::optional<ScreenRect> work_area_near(HWND window);
 // The primary monitor's work area.
 std::optional<ScreenRect> primary_work_area();
+// The work area of the monitor that shows most of `rect`, or the nearest.
+std::optional<ScreenRect> work_area_of(const ScreenRect& rect);
 
-// The platform table's operations; the geometry text and the rescaling are
-// the shared ones of platform_abi/placement.h.
+// The platform table's operations; the rescaling is the shared one of
+// platform_abi/placement.h.
 std::optional<platform_abi::WindowPosition> window_position(HWND video_window);
 platform_abi::WindowRect fit_to_work_area(const platform_abi::WindowRect& rect);
+std::string player_geometry(const platform_abi::InitialPlacement& placement);
 
 }  // namespace crv::windows

@@ -94,7 +94,7 @@ PlatformTable native_platform_table() {
     t.window_position = w::window_position;
     t.window_state_source = w::window_state_source;
     t.player_geometry = [](const InitialPlacement& placement) {
-        return std::optional<std::string>(format_player_geometry(placement));
+        return std::optional<std::string>(w::player_geometry(placement));
     };
     t.rescale_window_size = rescale_size;
     t.fit_to_work_area = [](const WindowRect& rect) { return w::fit_to_work_area(rect); };

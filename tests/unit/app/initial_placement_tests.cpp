@@ -27,6 +27,12 @@ TEST(InitialPlacement, FromSavedGeometry) {
          {true, 100, 50, 1000, 500, 1500, 750, 1.5F, true}},
         {"scale not positive becomes 1", {10, 10, 0, 0, 800, 600, 0, false}, 0.0F,
          {true, 10, 10, 800, 600, 800, 600, 1.0F, false}},
+        // The platform fits a negative position to the monitor it is on (the
+        // fake has one monitor, so the window moves to its edge).
+        {"left of the primary monitor", {-1700, 100, 0, 0, 800, 600, 1.0F, false}, 1.0F,
+         {true, 0, 100, 800, 600, 800, 600, 1.0F, false}},
+        {"above the primary monitor", {30, -900, 0, 0, 800, 600, 1.0F, false}, 1.0F,
+         {true, 30, 0, 800, 600, 800, 600, 1.0F, false}},
     };
     for (const Case& c : cases) {
         FakePlatform& fake = FakePlatform::reset();
