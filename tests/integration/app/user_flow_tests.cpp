@@ -2,9 +2,9 @@
 // Xvfb: Debian's Chromium draws the pages, real libmpv plays, the demo server
 // serves. The connection screen shows; its address is typed with real X key
 // presses; the demo web client finds the native shell and plays a video that
-// is paused and sought with real clicks and made fullscreen with "F"; the
-// page's Close button, clicked while fullscreen, ends the program with the
-// server saved.
+// is paused and sought with real clicks, made fullscreen with "F" and
+// windowed again with another "F", the page back at the window's size; the
+// page's Close button ends the program with the server saved.
 //
 // What the pages see comes from their console lines in the program's log
 // (the demo client writes one "[Demo] ..." line per thing its host reports);
