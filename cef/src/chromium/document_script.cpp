@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "cef/src/chromium/devtools_message.h"
 #include "cef/src/chromium/page_values.h"
 
 namespace cef_runtime::chromium {
@@ -207,8 +208,10 @@ DocumentScript document_script(const std::string& binding, int serial, const V8O
 }
 
 std::optional<BindingMessage> parse_binding_message(const std::string& payload) {
-    const json message = json::parse(payload, nullptr, false);
-    if (!message.is_object()) {
+    // Read like a pipe message: nesting is limited before anything is built.
+    const ParsedMessage read = parse_message(payload);
+    const json& message = read.value;
+    if (!read.error.empty() || !message.is_object()) {
         return std::nullopt;
     }
     BindingMessage parsed;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cef/src/chromium/base64.h"
+#include "cef/src/chromium/document_script.h"
 #include "cef/src/chromium/engine.h"
 #include "cef/src/chromium/png_frame.h"
 #include "cef/src/chromium/url_mapping.h"
@@ -71,6 +72,31 @@ TEST(ChromiumArguments, KeepTheProgramsSwitchesButWindowOnesAndJoinFeatureLists)
                                 }),
                   0)
             << not_a_port;
+    }
+}
+
+TEST(BindingMessages, CallsAreReadAndAnythingElseIsRefused) {
+    const auto call = parse_binding_message(R"({"s":3,"f":1,"a":[{"s":"x"},{"d":2.5},{"z":1},{}]})");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->serial, 3);
+    EXPECT_EQ(call->function, 1U);
+    EXPECT_EQ(call->arguments.size(), 4U);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string refused[] = {
+        "",
+        "not json",
+        "[]",
+        R"({"s":"3","f":1,"a":[]})",
+        R"({"s":3,"f":-1,"a":[]})",
+        R"({"s":3,"f":1,"a":{}})",
+        R"({"s":3,"f":1,"a":[7]})",
+        R"({"s":3,"f":1,"a":[)" + deep + "]}",
+        R"({"s":3,"f":1,"a":[{"s":")" + std::string(1, '\0') + R"("}]})",
+        std::string(R"({"s":3,"f":1,"a":[{"s":")") + "\xff\xfe" + R"("}]})",
+        R"({"d":"1"})",
+    };
+    for (const std::string& payload : refused) {
+        EXPECT_FALSE(parse_binding_message(payload)) << payload.substr(0, 60);
     }
 }
 
