@@ -56,7 +56,6 @@ TEST(BridgeArguments, EntriesOfOtherTypesAndMissingEntriesReadNeutral) {
     EXPECT_EQ(read_number(list.get(), 9), 0);
     EXPECT_EQ(read_real(list.get(), 4), 0.25);
     EXPECT_EQ(read_real(list.get(), 0), -7.0);  // a whole number arrives as an integer
-    EXPECT_EQ(read_real(list.get(), 0), -7.0);  // a whole number arrives as an integer
     EXPECT_EQ(read_real(list.get(), 1), 0.0);
     EXPECT_EQ(read_real(list.get(), 9), 0.0);
     EXPECT_TRUE(read_flag(list.get(), 2));
