@@ -64,10 +64,11 @@ struct Target {
     int device_height = 0;
     // A settling screenshot is on its way. Chromium puts back, once it has
     // taken one, the device metrics it found when it began: a size sent in
-    // between would be undone, so it waits (resize_waiting) until the
-    // screenshot is answered.
+    // between (resized_while_capturing) is undone and is sent again when the
+    // screenshot is answered. It is not held back until then: the screenshot
+    // may wait for a frame that only the new size brings.
     bool capturing = false;
-    bool resize_waiting = false;
+    bool resized_while_capturing = false;
     std::uint64_t frames = 0;  // screencast frames received so far
     Clock::time_point last_paint;  // of the last screencast frame painted
     // The program's navigation until its document commits: Chromium's loader
@@ -305,16 +306,13 @@ public:
                 return;
             }
             Target& target = found->second;
-            if (target.capturing) {
-                target.resize_waiting = true;
-                return;
-            }
             if (target.device_width == device_width && target.device_height == device_height &&
                 target.screencasting) {
                 return;
             }
             target.device_width = device_width;
             target.device_height = device_height;
+            target.resized_while_capturing = target.capturing;
             session = target.session;
             hidden = target.hidden;
         }
@@ -637,11 +635,15 @@ private:
                                    const auto found = m_targets.find(state->id);
                                    if (found != m_targets.end()) {
                                        found->second.capturing = false;
-                                       resize = std::exchange(found->second.resize_waiting, false);
+                                       resize = std::exchange(found->second.resized_while_capturing, false);
+                                       if (resize) {
+                                           // Sent again even though it is the same.
+                                           found->second.device_width = 0;
+                                           found->second.device_height = 0;
+                                       }
                                    }
                                }
                                if (resize) {
-                                   // The size held back, now that nothing undoes it.
                                    Runtime::the().post(TID_UI, [state] { chromium::resized(state); });
                                }
                                if (!result.ok) {
