@@ -44,14 +44,20 @@ void query_view_on_ui(const StatePtr& state) {
 
 class Frame : public cef_cpp::RefCounted<cef_frame_t> {
 public:
-    Frame(StatePtr state, cef_process_id_t side, std::string name)
-        : m_state(std::move(state)), m_side(side), m_name(std::move(name)) {
+    Frame(StatePtr state, cef_process_id_t side, std::string name,
+          std::optional<std::string> document_url)
+        : m_state(std::move(state)),
+          m_side(side),
+          m_name(std::move(name)),
+          m_url(std::move(document_url)) {
         api.is_valid = [](cef_frame_t* s) { return closed(of(s)->m_state) ? 0 : 1; };
         api.is_main = [](cef_frame_t* s) { return of(s)->m_name.empty() ? 1 : 0; };
         api.get_url = [](cef_frame_t* s) {
             const StatePtr& st = of(s)->m_state;
             std::string url;
-            {
+            if (of(s)->m_url) {
+                url = *of(s)->m_url;
+            } else {
                 std::lock_guard lock(st->mutex);
                 const auto own = st->frame_urls.find(of(s)->m_name);
                 url = own != st->frame_urls.end() ? own->second : st->record.url;
@@ -196,6 +202,8 @@ private:
     StatePtr m_state;
     cef_process_id_t m_side;
     std::string m_name;  // "" for the main frame
+    // The calling document's URL, which the frame may have left since.
+    std::optional<std::string> m_url;
 };
 
 class Host : public cef_cpp::RefCounted<cef_browser_host_t> {
@@ -356,8 +364,8 @@ cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_
 }
 
 cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side,
-                        std::string frame) {
-    return &cef_cpp::make<Frame>(std::move(state), side, std::move(frame))->api;
+                        std::string frame, std::optional<std::string> url) {
+    return &cef_cpp::make<Frame>(std::move(state), side, std::move(frame), std::move(url))->api;
 }
 
 void report_load_start(const std::shared_ptr<BrowserState>& state,

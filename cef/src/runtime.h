@@ -98,8 +98,10 @@ private:
 cef_command_line_t* make_command_line(std::vector<std::string>* record);
 cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_t side);
 // `frame` names a frame: "" the main frame, anything else a sub-frame.
+// `url`, when given, is the URL the frame reports instead of the browser's
+// current one: that of the document a script context belongs to.
 cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side,
-                        std::string frame = "");
+                        std::string frame = "", std::optional<std::string> url = std::nullopt);
 
 // Runs on TID_UI: the close of a browser, asked by the program or the page.
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force);

@@ -177,7 +177,7 @@ public:
             return make_browser(of(s)->browser, PID_RENDERER);
         };
         api.get_frame = [](cef_v8_context_t* s) {
-            return make_frame(of(s)->browser, PID_RENDERER, of(s)->frame);
+            return make_frame(of(s)->browser, PID_RENDERER, of(s)->frame, of(s)->document_url);
         };
         api.get_global = [](cef_v8_context_t* s) {
             const V8ContextData* data = of(s);

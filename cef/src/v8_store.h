@@ -63,6 +63,11 @@ struct V8ContextData {
     // Set once the context's document runs in a real page: `window` is then
     // the page's own, and `global` only held what the program set up for it.
     std::shared_ptr<V8PageObject> page_global;
+    // Set with page_global, never changed after: the URL of the document the
+    // context belongs to, which its frame reports; "" when the engine could
+    // not tell. The frame may show another document by the time a call the
+    // document made is handled.
+    std::optional<std::string> document_url;
     bool valid = true;
 };
 

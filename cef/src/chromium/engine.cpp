@@ -528,7 +528,9 @@ private:
         } else if (method == "Runtime.bindingCalled" && params.value("name", "") == kSignalBinding) {
             m_signals.on_binding(*m_connection, state, session, params);
         } else if (method == "Runtime.bindingCalled" ||
-                   method == "Runtime.executionContextCreated") {
+                   method == "Runtime.executionContextCreated" ||
+                   method == "Runtime.executionContextDestroyed" ||
+                   method == "Runtime.executionContextsCleared") {
             m_renderer.on_event(state, method, params);
         } else if (method == "Inspector.targetCrashed") {
             on_crash(state, session);
@@ -907,7 +909,7 @@ private:
     ChromiumProcess m_process;                        // main thread only
     std::shared_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
     TaskRunner m_worker{"cef-chromium", kEngineThread};
-    RendererSide m_renderer;
+    RendererSide m_renderer{m_mapping};
     std::atomic<bool> m_stopping{false};  // the end of Chromium is ours
 
     mutable std::mutex m_mutex;  // guards m_targets and m_sessions

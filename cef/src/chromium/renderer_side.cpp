@@ -46,6 +46,22 @@ void release_context(const StatePtr& state, const std::shared_ptr<V8ContextData>
     context->valid = false;
 }
 
+// "scheme://host[:port]" of a URL; "" when it has none.
+std::string origin_part(const std::string& url) {
+    const std::size_t scheme_end = url.find("://");
+    if (scheme_end == std::string::npos || scheme_end == 0) {
+        return "";
+    }
+    return url.substr(0, url.find_first_of("/?#", scheme_end + 3));
+}
+
+// The main frame's URL as the DevTools reader last set it.
+std::string main_frame_url(const StatePtr& state) {
+    std::lock_guard lock(state->mutex);
+    const auto own = state->frame_urls.find("");
+    return own != state->frame_urls.end() ? own->second : state->record.url;
+}
+
 bool closed(const StatePtr& state) {
     std::lock_guard lock(state->mutex);
     return state->record.closed || state->close_started;
@@ -60,6 +76,8 @@ struct RendererSide::Page {
     // Chromium's id of the main frame's current default context: only it
     // may report a document or call the program.
     int main_context = 0;
+    // The URL of each live main-frame default context's document, by id.
+    std::map<int, std::string> context_urls;
 
     // The next document's context, its on_context_created already run.
     std::shared_ptr<V8ContextData> prepared;
@@ -118,7 +136,8 @@ bool prepare(const StatePtr& state, RendererSide::Page& page, const std::string&
 
 }  // namespace
 
-RendererSide::RendererSide() : m_binding(random_binding_name()) {}
+RendererSide::RendererSide(UrlMapping mapping)
+    : m_binding(random_binding_name()), m_mapping(std::move(mapping)) {}
 
 RendererSide::~RendererSide() = default;
 
@@ -145,7 +164,15 @@ bool RendererSide::attach(const StatePtr& state, std::shared_ptr<DevToolsConnect
 }
 
 void RendererSide::on_event(const StatePtr& state, const std::string& method, const json& params) {
-    Runtime::the().post(TID_RENDERER, [this, state, method, params] {
+    // Read here, in the order of Chromium's events: a context is created
+    // after its document's navigation set the URL, and before the next one.
+    // By the time the renderer thread gets to it the URL may be a later
+    // document's.
+    std::string url;
+    if (method == "Runtime.executionContextCreated") {
+        url = main_frame_url(state);
+    }
+    Runtime::the().post(TID_RENDERER, [this, state, method, params, url = std::move(url)] {
         const auto found = m_pages.find(state->id);
         if (found == m_pages.end() || closed(state)) {
             return;
@@ -156,12 +183,32 @@ void RendererSide::on_event(const StatePtr& state, const std::string& method, co
             const json aux = context.value("auxData", json::object());
             if (aux.value("frameId", "") == page.target_id && aux.value("isDefault", false)) {
                 page.main_context = context.value("id", 0);
+                page.context_urls[page.main_context] = document_url(url, context.value("origin", ""));
             }
+        } else if (method == "Runtime.executionContextDestroyed") {
+            page.context_urls.erase(params.value("executionContextId", 0));
+        } else if (method == "Runtime.executionContextsCleared") {
+            page.context_urls.clear();
         } else if (method == "Runtime.bindingCalled" && params.value("name", "") == m_binding &&
                    params.value("executionContextId", -1) == page.main_context) {
             binding_called(state, page, params);
         }
     });
+}
+
+std::string RendererSide::document_url(const std::string& url, const std::string& origin) const {
+    // Chromium names the context's origin itself; the URL is only the
+    // document's when it has that origin. Otherwise the browser already
+    // moved on (the program loaded another page), and the origin alone is
+    // still exact. An opaque origin ("null") gives nothing to trust.
+    const std::string program_origin = m_mapping.to_program(origin);
+    if (origin_part(program_origin) != program_origin || program_origin.empty()) {
+        return "";
+    }
+    if (origin_part(url) == program_origin) {
+        return url;
+    }
+    return program_origin + "/";
 }
 
 void RendererSide::binding_called(const StatePtr& state, Page& page, const json& params) {
@@ -177,6 +224,8 @@ void RendererSide::binding_called(const StatePtr& state, Page& page, const json&
             PageDocument{page.connection, page.session, page.main_context});
         std::shared_ptr<V8ContextData> context = std::exchange(page.prepared, nullptr);
         context->page_global = page_global(document);
+        const auto url = page.context_urls.find(page.main_context);
+        context->document_url = url != page.context_urls.end() ? url->second : "";
         std::shared_ptr<V8ContextData> previous;
         {
             std::lock_guard lock(state->mutex);
@@ -192,7 +241,9 @@ void RendererSide::binding_called(const StatePtr& state, Page& page, const json&
         prepare(state, page, m_binding);
         return;
     }
-    if (page.document_context != page.main_context || message->serial != page.document_serial) {
+    // A context already gone has no document left to judge the call by.
+    if (page.document_context != page.main_context || message->serial != page.document_serial ||
+        !page.context_urls.contains(page.main_context)) {
         return;
     }
     const auto table = page.functions.find(message->serial);

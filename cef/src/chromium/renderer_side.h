@@ -13,7 +13,10 @@
 // A page's call of one of the program's functions arrives over the binding;
 // the program's V8 handler then runs on TID_RENDERER inside the document's
 // context. Only the main frame's current document is heard; sub-frames get
-// neither objects nor scripts, and cannot use the binding.
+// neither objects nor scripts, and cannot use the binding. The frame of that
+// context reports the URL of the document that called, taken when Chromium
+// created the document's context: the browser's URL moves on to the next
+// document while calls the old one made still wait for this thread.
 #pragma once
 
 #include <map>
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "cef/src/chromium/devtools_connection.h"
+#include "cef/src/chromium/url_mapping.h"
 
 namespace cef_runtime {
 struct BrowserState;
@@ -31,7 +35,7 @@ namespace cef_runtime::chromium {
 
 class RendererSide {
 public:
-    RendererSide();
+    explicit RendererSide(UrlMapping mapping);
     ~RendererSide();
     RendererSide(const RendererSide&) = delete;
     RendererSide& operator=(const RendererSide&) = delete;
@@ -42,7 +46,9 @@ public:
     bool attach(const std::shared_ptr<BrowserState>& state,
                 std::shared_ptr<DevToolsConnection> connection, const std::string& target_id,
                 const std::string& session);
-    // DevTools reader: a Runtime event of the browser's target.
+    // DevTools reader: a Runtime event of the browser's target. Called in
+    // the order Chromium sent the events, after Page.frameNavigated updated
+    // the browser's URL for a new document.
     void on_event(const std::shared_ptr<BrowserState>& state, const std::string& method,
                   const nlohmann::json& params);
     // UI, once the browser closed.
@@ -54,8 +60,12 @@ public:
 private:
     void binding_called(const std::shared_ptr<BrowserState>& state, Page& page,
                         const nlohmann::json& params);
+    // The URL a context's calls are judged by: `url`, the main frame's when
+    // the context was created, or the context's `origin` alone.
+    std::string document_url(const std::string& url, const std::string& origin) const;
 
     const std::string m_binding;                   // immutable
+    const UrlMapping m_mapping;                    // immutable
     std::map<int, std::unique_ptr<Page>> m_pages;  // by browser id; TID_RENDERER only
 };
 

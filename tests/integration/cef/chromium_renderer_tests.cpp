@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 
 #include "cef/include/cef_process_message.h"
+#include "cef/include/cef_task.h"
 #include "crv_cef/app.h"
 #include "crv_cef/layer_spec.h"
 #include "crv_cef/resource/scheme_handler.h"
@@ -40,6 +42,16 @@ public:
             return file->create(file.get(), browser, frame, scheme, request);
         };
     }
+};
+
+class RendererTask : public cef_cpp::RefCounted<cef_task_t> {
+public:
+    explicit RendererTask(std::function<void()> work) : m_work(std::move(work)) {
+        api.execute = [](cef_task_t* s) { cef_cpp::self<RendererTask>(s)->m_work(); };
+    }
+
+private:
+    std::function<void()> m_work;
 };
 
 class ProgramPages : public ChromiumEngine {
@@ -199,6 +211,52 @@ TEST_F(ProgramPages, RepliesFromTheBrowserProcessBecomeCallsOfPageFunctions) {
         send_to_page(c.name, c.fill);
         EXPECT_TRUE(logs(c.logged)) << c.name;
     }
+}
+
+// A page that calls the program and at once leaves for `to`, and the page
+// it leaves for, which calls too.
+constexpr const char* kLeavingPage = R"(<!doctype html><html><body><script>
+function leave(to) {
+    cvpNative.saveServerUrl('leaving');
+    location.href = to;
+}
+console.log('ready');
+</script></body></html>)";
+constexpr const char* kArrivalPage = R"(<!doctype html><html><body><script>
+cvpNative.saveServerUrl('arrived');
+console.log('arrived');
+</script></body></html>)";
+
+TEST_F(ProgramPages, ACallIsStampedWithThePageThatMadeItNotThePageTheFrameShowsByThen) {
+    const std::string server = serve_pages({{"/leaving", kLeavingPage}, {"/arrival", kArrivalPage}});
+    const std::string leaving = server + "/leaving";
+    // The same server under another name is another origin.
+    std::string arrival = server + "/arrival";
+    arrival.replace(arrival.find("127.0.0.1"), 9, "localhost");
+    open_layer(leaving, functions_only({"saveServerUrl"}));
+    ASSERT_TRUE(logs("ready|"));
+
+    // The renderer thread is held while the page calls and the next page
+    // commits, so the call is handled once the frame shows the next page.
+    std::promise<void> release;
+    ASSERT_EQ(cef_post_task(TID_RENDERER,
+                            &cef_cpp::make<RendererTask>([held = release.get_future().share()] {
+                                held.wait();
+                            })->api),
+              1);
+    run("leave('" + arrival + "')");
+    const bool arrived = m_recorder->wait([&](const Seen& seen) {
+        return std::find(seen.load_starts.begin(), seen.load_starts.end(), arrival + "|page") !=
+               seen.load_starts.end();
+    });
+    release.set_value();
+    ASSERT_TRUE(arrived) << ::testing::PrintToString(m_recorder->seen().load_starts);
+
+    EXPECT_TRUE(receives("saveServerUrl [s\"leaving\" s\"" + leaving + "\"]|" + arrival));
+    // The next page's own call carries its own URL.
+    EXPECT_TRUE(receives("saveServerUrl [s\"arrived\" s\"" + arrival + "\"]|" + arrival));
+    EXPECT_EQ(m_recorder->seen().messages.size(), 2U)
+        << ::testing::PrintToString(m_recorder->seen().messages);
 }
 
 constexpr const char* kSelectPage = R"(<!doctype html><html><body style="margin:0">
