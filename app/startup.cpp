@@ -135,13 +135,14 @@ int start_up(int argc, char** argv) {
         mpv::destroy_player();
         return 0;
     }
-    if (run(RunInputs{cef_main_args_t{argc, argv}, resolved.remote_debug_port,
-                      resolved.disable_gpu_compositing}) != 0) {
-        return 1;
-    }
+    const int run_result = run(RunInputs{cef_main_args_t{argc, argv}, resolved.remote_debug_port,
+                                         resolved.disable_gpu_compositing});
+    // A failed run ends the same way as a good one: left alive, libmpv's
+    // video thread would still be drawing while the exit handlers of its GL
+    // driver tear that driver down under it.
     platform_abi::get().run_on_ui_thread([] { mpv::destroy_player(); });
     platform_abi::get().final_shutdown();
-    return 0;
+    return run_result == 0 ? 0 : 1;
 }
 
 }  // namespace
