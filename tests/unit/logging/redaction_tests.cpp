@@ -30,8 +30,8 @@ TEST(RedactionTest, OverwritesSecretValuesKeepingTheLength) {
         {"{\"AccessToken\":5,\"n\":[\"api_key\":12]}\n", "{\"AccessToken\":x,\"n\":[\"api_key\":xx]}\n"},
         {"{\"AccessToken\":\"\",\"x\":1}\n", "{\"AccessToken\":\"\",\"x\":1}\n"},
         // An authorization header: only the token goes.
-        {"Authorization: MediaBrowser Client=\"Velinor\", DeviceId=\"d1\", Version=\"0.1\", Token=\"s3cr3t\"\n",
-         "Authorization: MediaBrowser Client=\"Velinor\", DeviceId=\"d1\", Version=\"0.1\", Token=\"xxxxxx\"\n"},
+        {"Authorization: Corvanta Client=\"Velinor\", DeviceId=\"d1\", Version=\"0.1\", Token=\"s3cr3t\"\n",
+         "Authorization: Corvanta Client=\"Velinor\", DeviceId=\"d1\", Version=\"0.1\", Token=\"xxxxxx\"\n"},
         {"X-Palantrix-Token: s3cr3t more\n", "X-Palantrix-Token: xxxxxx more\n"},
         // A value running to the end keeps the final line feed.
         {"url?api_key=tail\n", "url?api_key=xxxx\n"},
