@@ -7,6 +7,20 @@ if(NOT EXISTS ${VELINOR_CEF_ROOT}/include/capi/cef_app_capi.h)
   message(FATAL_ERROR "VELINOR_CEF_ROOT (${VELINOR_CEF_ROOT}) holds no include/capi/cef_app_capi.h")
 endif()
 
+# Nothing of the program may reach into the stand-in by its own paths: those
+# headers would compile where CEF's do not, and the stand-in is not built here.
+foreach(module ${modules})
+  if(NOT module STREQUAL "cef")
+    file(GLOB_RECURSE module_sources ${CMAKE_SOURCE_DIR}/${module}/*.h ${CMAKE_SOURCE_DIR}/${module}/*.cpp)
+    foreach(source ${module_sources})
+      file(STRINGS ${source} reaches REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]cef/(include|src|testing)/")
+      if(reaches)
+        message(FATAL_ERROR "${source} includes the CEF stand-in's own files: ${reaches}")
+      endif()
+    endforeach()
+  endif()
+endforeach()
+
 add_library(cef INTERFACE)
 # SYSTEM: CEF's own headers are not held to our warning flags.
 target_include_directories(cef SYSTEM INTERFACE ${VELINOR_CEF_ROOT})
