@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "cef_client.h"
+#include "include/capi/cef_client_capi.h"
 
 namespace cef_sim {
 
@@ -88,8 +88,9 @@ void page_close(int id);
 // Paints of the view or of a popup; `width` × `height` BGRA pixels.
 void paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty, int width,
            int height);
+// The runtime fills `info.size`; the rest reaches the render handler as given.
 void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty,
-                       void* shared_texture_handle, uint64_t format);
+                       cef_accelerated_paint_info_t info);
 
 // A message the renderer sends to the browser, as the page bindings would
 // (queued on TID_RENDERER, delivered on TID_UI). Arguments are strings;
@@ -131,7 +132,8 @@ struct MenuEntry {
     cef_menu_item_type_t type = MENUITEMTYPE_COMMAND;
     bool enabled = true;
 
-    static MenuEntry separator() { return {MENU_ID_SEPARATOR, "", MENUITEMTYPE_SEPARATOR, false}; }
+    // A separator reports the command id -1.
+    static MenuEntry separator() { return {-1, "", MENUITEMTYPE_SEPARATOR, false}; }
     bool operator==(const MenuEntry&) const = default;
 };
 struct ContextMenuRecord {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cef_base.h"
+#include "include/capi/cef_base_capi.h"
 
 namespace cef_cpp {
 
@@ -32,8 +32,8 @@ protected:
     RefCounted() {
         cef_base_ref_counted_t* b = base();
         b->size = sizeof(Api);
-        b->add_ref = [](cef_base_ref_counted_t* s) { of(s)->add_ref(); };
-        b->release = [](cef_base_ref_counted_t* s) -> int {
+        b->add_ref = [](cef_base_ref_counted_t* s) CEF_CALLBACK { of(s)->add_ref(); };
+        b->release = [](cef_base_ref_counted_t* s) CEF_CALLBACK -> int {
             RefCounted* object = of(s);
             if (object->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 object->m_destroy(object);
@@ -41,10 +41,10 @@ protected:
             }
             return 0;
         };
-        b->has_one_ref = [](cef_base_ref_counted_t* s) -> int {
+        b->has_one_ref = [](cef_base_ref_counted_t* s) CEF_CALLBACK -> int {
             return of(s)->m_refs.load(std::memory_order_acquire) == 1 ? 1 : 0;
         };
-        b->has_at_least_one_ref = [](cef_base_ref_counted_t* s) -> int {
+        b->has_at_least_one_ref = [](cef_base_ref_counted_t* s) CEF_CALLBACK -> int {
             return of(s)->m_refs.load(std::memory_order_acquire) >= 1 ? 1 : 0;
         };
     }
