@@ -10,9 +10,13 @@
 #include <thread>
 
 #include "bench/chromium/bare_chromium.h"
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_client.h"
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_render_handler_capi.h"
+#include "include/internal/cef_string.h"
 #include "tests/support/http_test_server.h"
 
 namespace crv::bench {
@@ -35,12 +39,12 @@ std::atomic<cef_browser_t*> g_browser{nullptr};  // one reference held while set
 class Render : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     Render() {
-        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* browser, cef_rect_t* rect) {
+        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* browser, cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             *rect = {0, 0, kWidth, kHeight};
         };
         api.on_paint = [](cef_render_handler_t*, cef_browser_t* browser, cef_paint_element_type_t, size_t,
-                          const cef_rect_t*, const void*, int, int) {
+                          const cef_rect_t*, const void*, int, int) CEF_CALLBACK {
             cef_cpp::release(browser);
             ++g_paints;
         };
@@ -50,15 +54,15 @@ public:
 class LifeSpan : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:
     LifeSpan() {
-        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) { g_browser = browser; };
+        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) CEF_CALLBACK { g_browser = browser; };
     }
 };
 
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     Client() {
-        api.get_render_handler = [](cef_client_t*) { return &cef_cpp::make<Render>()->api; };
-        api.get_life_span_handler = [](cef_client_t*) { return &cef_cpp::make<LifeSpan>()->api; };
+        api.get_render_handler = [](cef_client_t*) CEF_CALLBACK { return &cef_cpp::make<Render>()->api; };
+        api.get_life_span_handler = [](cef_client_t*) CEF_CALLBACK { return &cef_cpp::make<LifeSpan>()->api; };
     }
 };
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_values.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_values_capi.h"
 
 namespace crv::testing {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <thread>
 
-#include "cef/include/cef_app.h"
+#include "include/capi/cef_app_capi.h"
 #include "cef/src/chromium/engine.h"
 #include "tests/integration/cef/chromium_fixture.h"
 #include "tests/support/process_runner.h"
@@ -123,7 +123,7 @@ TEST_F(ChromiumEngine, KeysAndClicksReachThePageAsTrustedInput) {
     input->send_mouse_move_event(input.get(), &inside, 0);
     input->send_mouse_click_event(input.get(), &inside, MBT_LEFT, 0, 1);
     input->send_mouse_click_event(input.get(), &inside, MBT_LEFT, 1, 1);
-    for (const char16 character : {u'h', u'\u00e9'}) {
+    for (const char16_t character : {u'h', u'\u00e9'}) {
         cef_key_event_t key{};
         key.size = sizeof(key);
         key.type = KEYEVENT_CHAR;

@@ -4,8 +4,13 @@
 
 #include <thread>
 
-#include "cef/include/cef_scheme.h"
 #include "cef/src/chromium/engine.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_scheme_capi.h"
+#include "include/capi/cef_values_capi.h"
+#include "include/internal/cef_string.h"
 
 namespace cef_engine_test {
 
@@ -16,7 +21,7 @@ namespace {
 class SchemeApp : public cef_cpp::RefCounted<cef_app_t> {
 public:
     SchemeApp() {
-        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) {
+        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) CEF_CALLBACK {
             registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(), 83);
         };
     }

@@ -11,7 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "cef/include/cef_app.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/integration/cef/engine_client.h"
 #include "tests/support/http_test_server.h"
 

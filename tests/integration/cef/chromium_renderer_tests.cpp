@@ -8,11 +8,18 @@
 #include <functional>
 #include <future>
 
-#include "cef/include/cef_process_message.h"
-#include "cef/include/cef_task.h"
 #include "crv_cef/app.h"
 #include "crv_cef/layer_spec.h"
 #include "crv_cef/resource/scheme_handler.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_request_capi.h"
+#include "include/capi/cef_resource_handler_capi.h"
+#include "include/capi/cef_scheme_capi.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/integration/cef/chromium_fixture.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scoped_env.h"
@@ -28,7 +35,7 @@ public:
     ProgramFiles() {
         api.create = [](cef_scheme_handler_factory_t*, cef_browser_t* browser, cef_frame_t* frame,
                         const cef_string_t* scheme,
-                        cef_request_t* request) -> cef_resource_handler_t* {
+                        cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
             const std::string url = cef_cpp::take_utf8(request->get_url(request));
             const auto response = crv::cef::resolve_resource(url);
             if (!response) {
@@ -47,7 +54,7 @@ public:
 class RendererTask : public cef_cpp::RefCounted<cef_task_t> {
 public:
     explicit RendererTask(std::function<void()> work) : m_work(std::move(work)) {
-        api.execute = [](cef_task_t* s) { cef_cpp::self<RendererTask>(s)->m_work(); };
+        api.execute = [](cef_task_t* s) CEF_CALLBACK { cef_cpp::self<RendererTask>(s)->m_work(); };
     }
 
 private:

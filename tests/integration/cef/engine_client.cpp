@@ -4,7 +4,22 @@
 #include <cstring>
 #include <memory>
 
-#include "cef/include/cef_scheme.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_callback_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
+#include "include/capi/cef_display_handler_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_load_handler_capi.h"
+#include "include/capi/cef_menu_model_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_render_handler_capi.h"
+#include "include/capi/cef_request_capi.h"
+#include "include/capi/cef_resource_handler_capi.h"
+#include "include/capi/cef_response_capi.h"
+#include "include/capi/cef_scheme_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/support/list_text.h"
 
 namespace cef_engine_test {
@@ -33,13 +48,13 @@ namespace {
 class RenderHandler : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     explicit RenderHandler(Recorder* recorder) : m_recorder(recorder) {
-        api.get_view_rect = [](cef_render_handler_t* s, cef_browser_t* browser, cef_rect_t* rect) {
+        api.get_view_rect = [](cef_render_handler_t* s, cef_browser_t* browser, cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             const Recorder* r = cef_cpp::self<RenderHandler>(s)->m_recorder;
             *rect = {0, 0, r->width(), r->height()};
         };
         api.get_screen_info = [](cef_render_handler_t* s, cef_browser_t* browser,
-                                 cef_screen_info_t* info) {
+                                 cef_screen_info_t* info) CEF_CALLBACK {
             cef_cpp::release(browser);
             const Recorder* r = cef_cpp::self<RenderHandler>(s)->m_recorder;
             info->device_scale_factor = r->scale();
@@ -48,7 +63,7 @@ public:
         };
         api.on_paint = [](cef_render_handler_t* s, cef_browser_t* browser,
                           cef_paint_element_type_t, size_t dirty_count, const cef_rect_t* dirty,
-                          const void* buffer, int width, int height) {
+                          const void* buffer, int width, int height) CEF_CALLBACK {
             cef_cpp::release(browser);
             Paint paint;
             paint.width = width;
@@ -71,7 +86,7 @@ class LoadHandler : public cef_cpp::RefCounted<cef_load_handler_t> {
 public:
     explicit LoadHandler(Recorder* recorder) : m_recorder(recorder) {
         api.on_load_start = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
-                               cef_transition_type_t transition) {
+                               cef_transition_type_t transition) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned = cef_cpp::Ref<cef_frame_t>::adopt(frame);
             const bool program = (transition & TT_DIRECT_LOAD_FLAG) != 0;
@@ -81,14 +96,15 @@ public:
                 [&](Seen& seen) { seen.load_starts.push_back(line); });
         };
         api.on_load_end = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
-                             int status) {
+                             int status) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::self<LoadHandler>(s)->m_recorder->update(
                 [&](Seen& seen) { seen.load_statuses.push_back(status); });
         };
         api.on_load_error = [](cef_load_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
-                               int code, const cef_string_t* text, const cef_string_t* url) {
+                               cef_errorcode_t code, const cef_string_t* text,
+                               const cef_string_t* url) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             const std::string line =
@@ -105,7 +121,7 @@ private:
 class LifeSpanHandler : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:
     explicit LifeSpanHandler(Recorder* recorder) : m_recorder(recorder) {
-        api.on_after_created = [](cef_life_span_handler_t* s, cef_browser_t* browser) {
+        api.on_after_created = [](cef_life_span_handler_t* s, cef_browser_t* browser) CEF_CALLBACK {
             auto owned = cef_cpp::Ref<cef_browser_t>::adopt(browser);
             auto host = cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser));
             host->was_resized(host.get());
@@ -115,8 +131,9 @@ public:
         api.on_before_popup = [](cef_life_span_handler_t* s, cef_browser_t* browser,
                                  cef_frame_t* frame, int, const cef_string_t* url,
                                  const cef_string_t*, cef_window_open_disposition_t disposition,
-                                 int gesture, cef_window_info_t*, cef_client_t**,
-                                 cef_browser_settings_t*, cef_dictionary_value_t**, int*) {
+                                 int gesture, const cef_popup_features_t*,
+                                 cef_window_info_t*, cef_client_t**, cef_browser_settings_t*,
+                                 cef_dictionary_value_t**, int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             const std::string line = cef_cpp::to_utf8(url) + "|" +
@@ -126,7 +143,7 @@ public:
                 [&](Seen& seen) { seen.popups.push_back(line); });
             return 1;
         };
-        api.on_before_close = [](cef_life_span_handler_t* s, cef_browser_t* browser) {
+        api.on_before_close = [](cef_life_span_handler_t* s, cef_browser_t* browser) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::self<LifeSpanHandler>(s)->m_recorder->update(
                 [](Seen& seen) { seen.closed = true; });
@@ -142,7 +159,7 @@ public:
     explicit DisplayHandler(Recorder* recorder) : m_recorder(recorder) {
         api.on_console_message = [](cef_display_handler_t* s, cef_browser_t* browser,
                                     cef_log_severity_t, const cef_string_t* message,
-                                    const cef_string_t* source, int line) {
+                                    const cef_string_t* source, int line) CEF_CALLBACK {
             cef_cpp::release(browser);
             const std::string text = cef_cpp::to_utf8(message) + "|" + cef_cpp::to_utf8(source) +
                                      "|" + std::to_string(line);
@@ -151,14 +168,15 @@ public:
             return 1;
         };
         api.on_cursor_change = [](cef_display_handler_t* s, cef_browser_t* browser,
-                                  cef_cursor_handle_t, cef_cursor_type_t type, const void*) {
+                                  cef_cursor_handle_t, cef_cursor_type_t type,
+                                  const cef_cursor_info_t*) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::self<DisplayHandler>(s)->m_recorder->update(
                 [&](Seen& seen) { seen.cursors.push_back(type); });
             return 1;
         };
         api.on_fullscreen_mode_change = [](cef_display_handler_t* s, cef_browser_t* browser,
-                                           int fullscreen) {
+                                           int fullscreen) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::self<DisplayHandler>(s)->m_recorder->update(
                 [&](Seen& seen) { seen.fullscreen.push_back(fullscreen); });
@@ -174,7 +192,7 @@ public:
     explicit MenuHandler(Recorder* recorder) : m_recorder(recorder) {
         api.on_before_context_menu = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
                                         cef_frame_t* frame, cef_context_menu_params_t* params,
-                                        cef_menu_model_t* model) {
+                                        cef_menu_model_t* model) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             const auto owned_params = cef_cpp::Ref<cef_context_menu_params_t>::adopt(params);
@@ -201,7 +219,7 @@ public:
         api.run_context_menu = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
                                   cef_frame_t* frame, cef_context_menu_params_t* params,
                                   cef_menu_model_t* model,
-                                  cef_run_context_menu_callback_t* callback) {
+                                  cef_run_context_menu_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(params);
@@ -213,7 +231,7 @@ public:
         };
         api.on_context_menu_command = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
                                          cef_frame_t* frame, cef_context_menu_params_t* params,
-                                         int command_id, cef_event_flags_t) {
+                                         int command_id, cef_event_flags_t) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(params);
@@ -223,7 +241,7 @@ public:
             return 0;
         };
         api.on_context_menu_dismissed = [](cef_context_menu_handler_t* s, cef_browser_t* browser,
-                                           cef_frame_t* frame) {
+                                           cef_frame_t* frame) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::self<MenuHandler>(s)->m_recorder->update(
@@ -238,24 +256,24 @@ private:
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     explicit Client(Recorder* recorder) : m_recorder(recorder) {
-        api.get_render_handler = [](cef_client_t* s) {
+        api.get_render_handler = [](cef_client_t* s) CEF_CALLBACK {
             return &cef_cpp::make<RenderHandler>(of(s))->api;
         };
-        api.get_load_handler = [](cef_client_t* s) {
+        api.get_load_handler = [](cef_client_t* s) CEF_CALLBACK {
             return &cef_cpp::make<LoadHandler>(of(s))->api;
         };
-        api.get_life_span_handler = [](cef_client_t* s) {
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK {
             return &cef_cpp::make<LifeSpanHandler>(of(s))->api;
         };
-        api.get_display_handler = [](cef_client_t* s) {
+        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK {
             return &cef_cpp::make<DisplayHandler>(of(s))->api;
         };
-        api.get_context_menu_handler = [](cef_client_t* s) {
+        api.get_context_menu_handler = [](cef_client_t* s) CEF_CALLBACK {
             return &cef_cpp::make<MenuHandler>(of(s))->api;
         };
         api.on_process_message_received = [](cef_client_t* s, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned_frame = cef_cpp::Ref<cef_frame_t>::adopt(frame);
             const auto owned = cef_cpp::Ref<cef_process_message_t>::adopt(message);
@@ -279,14 +297,14 @@ public:
     Resource(std::shared_ptr<const std::string> body, std::string mime)
         : m_body(std::move(body)), m_mime(std::move(mime)) {
         api.open = [](cef_resource_handler_t*, cef_request_t* request, int* handle,
-                      cef_callback_t* callback) {
+                      cef_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(request);
             cef_cpp::release(callback);
             *handle = 1;
             return 1;
         };
         api.get_response_headers = [](cef_resource_handler_t* s, cef_response_t* response,
-                                      int64_t* length, cef_string_t*) {
+                                      int64_t* length, cef_string_t*) CEF_CALLBACK {
             Resource* self = cef_cpp::self<Resource>(s);
             response->set_status(response, 200);
             response->set_mime_type(response, cef_cpp::String(self->m_mime).get());
@@ -294,7 +312,7 @@ public:
             cef_cpp::release(response);
         };
         api.read = [](cef_resource_handler_t* s, void* out, int wanted, int* read,
-                      cef_resource_read_callback_t* callback) {
+                      cef_resource_read_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(callback);
             Resource* self = cef_cpp::self<Resource>(s);
             const std::size_t count = std::min(static_cast<std::size_t>(wanted),
@@ -317,7 +335,7 @@ public:
     Factory(std::string body, std::string mime)
         : m_body(std::make_shared<const std::string>(std::move(body))), m_mime(std::move(mime)) {
         api.create = [](cef_scheme_handler_factory_t* s, cef_browser_t* browser, cef_frame_t* frame,
-                        const cef_string_t*, cef_request_t* request) -> cef_resource_handler_t* {
+                        const cef_string_t*, cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(request);

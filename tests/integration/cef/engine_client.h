@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_client.h"
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_scheme.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
+#include "include/capi/cef_scheme_capi.h"
 
 namespace cef_engine_test {
 

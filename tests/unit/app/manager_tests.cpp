@@ -15,7 +15,7 @@
 
 #include "app/manager.h"
 #include "app/quit_request.h"
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 
 namespace crv::app {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "tests/support/fake_platform.h"
 
 namespace crv::app {

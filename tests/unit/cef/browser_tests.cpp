@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_display_handler_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_load_handler_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_render_handler_capi.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
@@ -25,6 +35,14 @@ int id_of(cef_browser_t* browser) {
 
 void drop(cef_frame_t* frame) { cef_cpp::release(frame); }
 
+// The texture of an accelerated paint on Linux: its first plane's descriptor.
+const void* texture_of(const cef_accelerated_paint_info_t& info) {
+    if (info.plane_count < 1) {
+        return nullptr;
+    }
+    return reinterpret_cast<const void*>(static_cast<std::intptr_t>(info.planes[0].fd));
+}
+
 // Browsers as the client was handed them, kept by the test to drive hosts.
 std::mutex g_browsers_mutex;
 std::map<int, Ref<cef_browser_t>> g_browsers;  // guarded by g_browsers_mutex
@@ -32,18 +50,18 @@ std::map<int, Ref<cef_browser_t>> g_browsers;  // guarded by g_browsers_mutex
 class Display : public cef_cpp::RefCounted<cef_display_handler_t> {
 public:
     Display() {
-        api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* b, int on) {
+        api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* b, int on) CEF_CALLBACK {
             journal().add(fmt::format("fullscreen {} {}", id_of(b), on));
         };
         api.on_console_message = [](cef_display_handler_t*, cef_browser_t* b,
                                     cef_log_severity_t level, const cef_string_t* message,
-                                    const cef_string_t* source, int line) {
+                                    const cef_string_t* source, int line) CEF_CALLBACK {
             journal().add(fmt::format("console {} {} {} {}:{}", id_of(b), static_cast<int>(level),
                                       cef_cpp::to_utf8(message), cef_cpp::to_utf8(source), line));
             return 1;
         };
         api.on_cursor_change = [](cef_display_handler_t*, cef_browser_t* b, cef_cursor_handle_t,
-                                  cef_cursor_type_t type, const void*) {
+                                  cef_cursor_type_t type, const cef_cursor_info_t*) CEF_CALLBACK {
             journal().add(fmt::format("cursor {} {}", id_of(b), type));
             return 1;
         };
@@ -56,25 +74,26 @@ public:
         api.on_before_popup = [](cef_life_span_handler_t*, cef_browser_t* b, cef_frame_t* f, int,
                                  const cef_string_t* url, const cef_string_t*,
                                  cef_window_open_disposition_t disposition, int,
-                                 cef_window_info_t*, cef_client_t**, cef_browser_settings_t*,
-                                 cef_dictionary_value_t**, int*) {
+                                 const cef_popup_features_t*, cef_window_info_t*, cef_client_t**,
+                                 cef_browser_settings_t*, cef_dictionary_value_t**,
+                                 int*) CEF_CALLBACK {
             drop(f);
             const std::string target = cef_cpp::to_utf8(url);
             journal().add(fmt::format("popup {} {} {}", id_of(b), target,
                                       static_cast<int>(disposition)));
             return target.starts_with("allow") ? 0 : 1;
         };
-        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* b) {
+        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* b) CEF_CALLBACK {
             journal().add(fmt::format("after_created {} ui={}", b->get_identifier(b),
                                       cef_currently_on(TID_UI)));
             std::lock_guard lock(g_browsers_mutex);
             g_browsers[b->get_identifier(b)] = Ref<cef_browser_t>::adopt(b);
         };
-        api.do_close = [](cef_life_span_handler_t* s, cef_browser_t* b) {
+        api.do_close = [](cef_life_span_handler_t* s, cef_browser_t* b) CEF_CALLBACK {
             journal().add(fmt::format("do_close {}", id_of(b)));
             return cef_cpp::self<LifeSpan>(s)->m_veto ? 1 : 0;
         };
-        api.on_before_close = [](cef_life_span_handler_t*, cef_browser_t* b) {
+        api.on_before_close = [](cef_life_span_handler_t*, cef_browser_t* b) CEF_CALLBACK {
             journal().add(fmt::format("before_close {} valid={}", b->get_identifier(b),
                                       b->is_valid(b)));
             cef_cpp::release(b);
@@ -88,14 +107,15 @@ private:
 class Load : public cef_cpp::RefCounted<cef_load_handler_t> {
 public:
     Load() {
-        api.on_load_end = [](cef_load_handler_t*, cef_browser_t* b, cef_frame_t* f, int status) {
+        api.on_load_end = [](cef_load_handler_t*, cef_browser_t* b, cef_frame_t* f, int status) CEF_CALLBACK {
             journal().add(fmt::format("load_end {} main={} {}", id_of(b), f->is_main(f), status));
             drop(f);
         };
-        api.on_load_error = [](cef_load_handler_t*, cef_browser_t* b, cef_frame_t* f, int code,
-                               const cef_string_t* text, const cef_string_t* url) {
+        api.on_load_error = [](cef_load_handler_t*, cef_browser_t* b, cef_frame_t* f,
+                               cef_errorcode_t code, const cef_string_t* text,
+                               const cef_string_t* url) CEF_CALLBACK {
             drop(f);
-            journal().add(fmt::format("load_error {} {} {} {}", id_of(b), code,
+            journal().add(fmt::format("load_error {} {} {} {}", id_of(b), static_cast<int>(code),
                                       cef_cpp::to_utf8(text), cef_cpp::to_utf8(url)));
         };
     }
@@ -104,17 +124,17 @@ public:
 class Render : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     Render() {
-        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* b, cef_rect_t* rect) {
+        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* b, cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(b);
             *rect = {0, 0, 640, 360};
         };
-        api.get_screen_info = [](cef_render_handler_t*, cef_browser_t* b, cef_screen_info_t* info) {
+        api.get_screen_info = [](cef_render_handler_t*, cef_browser_t* b, cef_screen_info_t* info) CEF_CALLBACK {
             cef_cpp::release(b);
             info->device_scale_factor = 2.0F;
             return 1;
         };
         api.on_paint = [](cef_render_handler_t*, cef_browser_t* b, cef_paint_element_type_t type,
-                          size_t count, const cef_rect_t* rects, const void* buffer, int w, int h) {
+                          size_t count, const cef_rect_t* rects, const void* buffer, int w, int h) CEF_CALLBACK {
             const auto* pixels = static_cast<const unsigned char*>(buffer);
             journal().add(fmt::format("paint {} type={} rects={} first={}x{} {}x{} last={}",
                                       id_of(b), static_cast<int>(type), count,
@@ -124,10 +144,10 @@ public:
         };
         api.on_accelerated_paint = [](cef_render_handler_t*, cef_browser_t* b,
                                       cef_paint_element_type_t type, size_t count,
-                                      const cef_rect_t*, const cef_accelerated_paint_info_t* info) {
+                                      const cef_rect_t*, const cef_accelerated_paint_info_t* info) CEF_CALLBACK {
             journal().add(fmt::format("accelerated {} type={} rects={} handle={} format={}",
                                       id_of(b), static_cast<int>(type), count,
-                                      info->shared_texture_handle, info->format));
+                                      texture_of(*info), static_cast<int>(info->format)));
         };
     }
 };
@@ -136,13 +156,13 @@ class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     explicit Client(bool veto) : m_life_span(Ref<cef_life_span_handler_t>::adopt(
                                      &cef_cpp::make<LifeSpan>(veto)->api)) {
-        api.get_display_handler = [](cef_client_t* s) { return of(s)->m_display.share(); };
-        api.get_life_span_handler = [](cef_client_t* s) { return of(s)->m_life_span.share(); };
-        api.get_load_handler = [](cef_client_t* s) { return of(s)->m_load.share(); };
-        api.get_render_handler = [](cef_client_t* s) { return of(s)->m_render.share(); };
+        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_display.share(); };
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_life_span.share(); };
+        api.get_load_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_load.share(); };
+        api.get_render_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_render.share(); };
         api.on_process_message_received = [](cef_client_t*, cef_browser_t* b, cef_frame_t* f,
                                              cef_process_id_t source,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             drop(f);
             auto owned = Ref<cef_process_message_t>::adopt(message);
             auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));

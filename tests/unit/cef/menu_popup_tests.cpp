@@ -7,7 +7,16 @@
 #include <mutex>
 #include <thread>
 
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_keyboard_handler_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_menu_model_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_render_handler_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/support/list_text.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
@@ -37,7 +46,7 @@ public:
     MenuHandler() {
         api.on_before_context_menu = [](cef_context_menu_handler_t*, cef_browser_t* browser,
                                         cef_frame_t* frame, cef_context_menu_params_t* params,
-                                        cef_menu_model_t* model) {
+                                        cef_menu_model_t* model) CEF_CALLBACK {
             drop(browser, frame);
             cef_cpp::release(params);
             model->remove(model, MENU_ID_PRINT);
@@ -56,7 +65,7 @@ public:
         api.run_context_menu = [](cef_context_menu_handler_t*, cef_browser_t* browser,
                                   cef_frame_t* frame, cef_context_menu_params_t* params,
                                   cef_menu_model_t* model,
-                                  cef_run_context_menu_callback_t* callback) {
+                                  cef_run_context_menu_callback_t* callback) CEF_CALLBACK {
             drop(browser, frame);
             const auto owned_params = Ref<cef_context_menu_params_t>::adopt(params);
             const auto owned_model = Ref<cef_menu_model_t>::adopt(model);
@@ -79,13 +88,13 @@ public:
         };
         api.on_context_menu_command = [](cef_context_menu_handler_t*, cef_browser_t* browser,
                                          cef_frame_t* frame, cef_context_menu_params_t* params,
-                                         int command_id, cef_event_flags_t) {
+                                         int command_id, cef_event_flags_t) CEF_CALLBACK {
             drop(browser, frame);
             cef_cpp::release(params);
             return command_id >= MENU_ID_USER_FIRST ? 1 : 0;
         };
         api.on_context_menu_dismissed = [](cef_context_menu_handler_t*, cef_browser_t* browser,
-                                           cef_frame_t* frame) {
+                                           cef_frame_t* frame) CEF_CALLBACK {
             journal().add(fmt::format("dismissed {}", browser->get_identifier(browser)));
             drop(browser, frame);
         };
@@ -95,19 +104,19 @@ public:
 class Render : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     Render() {
-        api.on_popup_show = [](cef_render_handler_t*, cef_browser_t* browser, int show) {
+        api.on_popup_show = [](cef_render_handler_t*, cef_browser_t* browser, int show) CEF_CALLBACK {
             cef_cpp::release(browser);
             journal().add(fmt::format("popup_show {}", show));
         };
         api.on_popup_size = [](cef_render_handler_t*, cef_browser_t* browser,
-                               const cef_rect_t* rect) {
+                               const cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             journal().add(fmt::format("popup_size {},{} {}x{}", rect->x, rect->y, rect->width,
                                       rect->height));
         };
         api.on_paint = [](cef_render_handler_t*, cef_browser_t* browser,
                           cef_paint_element_type_t type, size_t, const cef_rect_t*, const void*,
-                          int width, int height) {
+                          int width, int height) CEF_CALLBACK {
             cef_cpp::release(browser);
             journal().add(fmt::format("paint type={} {}x{}", static_cast<int>(type), width, height));
         };
@@ -117,7 +126,7 @@ public:
 class LifeSpan : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:
     LifeSpan() {
-        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) {
+        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) CEF_CALLBACK {
             std::lock_guard lock(g_mutex);
             g_browsers[browser->get_identifier(browser)] = Ref<cef_browser_t>::adopt(browser);
         };
@@ -129,7 +138,7 @@ class Keyboard : public cef_cpp::RefCounted<cef_keyboard_handler_t> {
 public:
     Keyboard() {
         api.on_pre_key_event = [](cef_keyboard_handler_t*, cef_browser_t* browser,
-                                  const cef_key_event_t* event, cef_event_handle_t, int*) {
+                                  const cef_key_event_t* event, cef_event_handle_t, int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             journal().add(fmt::format("pre_key {} native={}", event->windows_key_code,
                                       event->native_key_code));
@@ -144,12 +153,12 @@ public:
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     explicit Client(bool with_menu_handler) {
-        api.get_keyboard_handler = [](cef_client_t* s) {
+        api.get_keyboard_handler = [](cef_client_t* s) CEF_CALLBACK {
             return cef_cpp::self<Client>(s)->m_keyboard.share();
         };
         api.on_process_message_received = [](cef_client_t*, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             drop(browser, frame);
             const auto owned = Ref<cef_process_message_t>::adopt(message);
             const auto args = Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
@@ -160,13 +169,13 @@ public:
         if (with_menu_handler) {
             m_menu = Ref<cef_context_menu_handler_t>::adopt(&cef_cpp::make<MenuHandler>()->api);
         }
-        api.get_context_menu_handler = [](cef_client_t* s) {
+        api.get_context_menu_handler = [](cef_client_t* s) CEF_CALLBACK {
             return cef_cpp::self<Client>(s)->m_menu.share();
         };
-        api.get_life_span_handler = [](cef_client_t* s) {
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK {
             return cef_cpp::self<Client>(s)->m_life_span.share();
         };
-        api.get_render_handler = [](cef_client_t* s) {
+        api.get_render_handler = [](cef_client_t* s) CEF_CALLBACK {
             return cef_cpp::self<Client>(s)->m_render.share();
         };
     }

@@ -10,7 +10,7 @@ class Task : public cef_cpp::RefCounted<cef_task_t> {
 public:
     Task(std::function<void()> work, std::atomic<int>* released)
         : m_work(std::move(work)), m_released(released) {
-        api.execute = [](cef_task_t* s) { cef_cpp::self<Task>(s)->m_work(); };
+        api.execute = [](cef_task_t* s) CEF_CALLBACK { cef_cpp::self<Task>(s)->m_work(); };
     }
     ~Task() {
         if (m_released != nullptr) {
@@ -26,10 +26,10 @@ private:
 class BrowserProcessHandler : public cef_cpp::RefCounted<cef_browser_process_handler_t> {
 public:
     BrowserProcessHandler() {
-        api.on_context_initialized = [](cef_browser_process_handler_t*) {
+        api.on_context_initialized = [](cef_browser_process_handler_t*) CEF_CALLBACK {
             journal().add(fmt::format("context_initialized ui={}", cef_currently_on(TID_UI)));
         };
-        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*, int64_t delay) {
+        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*, int64_t delay) CEF_CALLBACK {
             journal().add(fmt::format("pump_work({})", delay));
         };
     }
@@ -39,7 +39,7 @@ class RenderProcessHandler : public cef_cpp::RefCounted<cef_render_process_handl
 public:
     RenderProcessHandler() {
         api.on_browser_created = [](cef_render_process_handler_t*, cef_browser_t* browser,
-                                    cef_dictionary_value_t* extra) {
+                                    cef_dictionary_value_t* extra) CEF_CALLBACK {
             auto owned_browser = cef_cpp::Ref<cef_browser_t>::adopt(browser);
             auto owned_extra = cef_cpp::Ref<cef_dictionary_value_t>::adopt(extra);
             std::string kind = "none";
@@ -52,14 +52,14 @@ public:
                                       kind, cef_currently_on(TID_RENDERER),
                                       cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser)) ? "yes" : "none"));
         };
-        api.on_browser_destroyed = [](cef_render_process_handler_t*, cef_browser_t* browser) {
+        api.on_browser_destroyed = [](cef_render_process_handler_t*, cef_browser_t* browser) CEF_CALLBACK {
             journal().add(fmt::format("renderer destroyed {}", browser->get_identifier(browser)));
             cef_cpp::release(browser);
         };
         api.on_process_message_received = [](cef_render_process_handler_t*,
                                              cef_browser_t* browser, cef_frame_t* frame,
                                              cef_process_id_t source,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             const std::string name = cef_cpp::take_utf8(message->get_name(message));
             journal().add(fmt::format("renderer got {} from {}", name, static_cast<int>(source)));
             cef_cpp::release(browser);
@@ -74,7 +74,7 @@ class App : public cef_cpp::RefCounted<cef_app_t> {
 public:
     App() {
         api.on_before_command_line_processing = [](cef_app_t*, const cef_string_t* type,
-                                                   cef_command_line_t* command_line) {
+                                                   cef_command_line_t* command_line) CEF_CALLBACK {
             const std::string process = cef_cpp::to_utf8(type);
             command_line->append_switch(command_line, cef_cpp::String("common").get());
             if (process.empty()) {
@@ -85,13 +85,13 @@ public:
                                                    cef_cpp::String("").get());
             cef_cpp::release(command_line);
         };
-        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) {
+        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) CEF_CALLBACK {
             registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(), 83);
         };
-        api.get_browser_process_handler = [](cef_app_t* s) {
+        api.get_browser_process_handler = [](cef_app_t* s) CEF_CALLBACK {
             return cef_cpp::self<App>(s)->m_browser.share();
         };
-        api.get_render_process_handler = [](cef_app_t* s) {
+        api.get_render_process_handler = [](cef_app_t* s) CEF_CALLBACK {
             return cef_cpp::self<App>(s)->m_render.share();
         };
     }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_sim.h"
-#include "cef/include/cef_task.h"
+#include "include/capi/cef_app_capi.h"
+#include "cef/cpp/cef_cpp.h"
+#include "cef/testing/cef_sim.h"
+#include "include/capi/cef_task_capi.h"
 #include "tests/support/line_journal.h"
 
 namespace cef_test {

@@ -6,7 +6,9 @@
 #include <future>
 #include <thread>
 
-#include "cef/include/cef_browser.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_task_capi.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {

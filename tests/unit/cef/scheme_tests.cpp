@@ -1,7 +1,14 @@
 // Scheme handler factories served on the IO thread.
 #include <gtest/gtest.h>
 
-#include "cef/include/cef_scheme.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_callback_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_request_capi.h"
+#include "include/capi/cef_resource_handler_capi.h"
+#include "include/capi/cef_response_capi.h"
+#include "include/capi/cef_scheme_capi.h"
+#include "include/capi/cef_task_capi.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
@@ -14,20 +21,20 @@ class Handler : public cef_cpp::RefCounted<cef_resource_handler_t> {
 public:
     explicit Handler(std::string body) : m_body(std::move(body)) {
         api.open = [](cef_resource_handler_t*, cef_request_t* request, int* handle,
-                      cef_callback_t*) {
+                      cef_callback_t*) CEF_CALLBACK {
             cef_cpp::release(request);
             *handle = 1;
             return 1;
         };
         api.get_response_headers = [](cef_resource_handler_t* s, cef_response_t* response,
-                                      int64_t* length, cef_string_t*) {
+                                      int64_t* length, cef_string_t*) CEF_CALLBACK {
             response->set_status(response, 200);
             response->set_mime_type(response, String("text/plain").get());
             *length = static_cast<int64_t>(of(s)->m_body.size());
             cef_cpp::release(response);
         };
         api.read = [](cef_resource_handler_t* s, void* out, int want, int* got,
-                      cef_resource_read_callback_t*) {
+                      cef_resource_read_callback_t*) CEF_CALLBACK {
             Handler* h = of(s);
             const std::size_t n = std::min(h->m_body.size() - h->m_offset, std::size_t(want));
             std::copy_n(h->m_body.data() + h->m_offset, n, static_cast<char*>(out));
@@ -47,7 +54,7 @@ class Factory : public cef_cpp::RefCounted<cef_scheme_handler_factory_t> {
 public:
     Factory() {
         api.create = [](cef_scheme_handler_factory_t*, cef_browser_t*, cef_frame_t*,
-                        const cef_string_t* scheme, cef_request_t* request) {
+                        const cef_string_t* scheme, cef_request_t* request) CEF_CALLBACK {
             const std::string url = cef_cpp::take_utf8(request->get_url(request));
             cef_cpp::release(request);
             journal().add("create " + cef_cpp::to_utf8(scheme) + " " + url + " io=" +

@@ -6,10 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_process_message.h"
-#include "cef/include/cef_task.h"
-#include "cef/include/cef_values.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_base_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_values_capi.h"
+#include "include/internal/cef_string.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ using cef_cpp::String;
 
 std::string utf16_round_trip(const std::u16string& text) {
     cef_string_t value{};
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), &value, 1);
+    cef_string_utf16_set(text.data(), text.size(), &value, 1);
     std::string out = cef_cpp::to_utf8(&value);
     cef_string_utf16_clear(&value);
     return out;
@@ -64,9 +66,9 @@ TEST(CefStrings, Utf8ToUtf16RejectsMalformedInput) {
 TEST(CefStrings, BorrowedStringIsNotFreed) {
     const std::u16string text = u"borrowed";
     cef_string_t value{};
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), &value, 0);
+    cef_string_utf16_set(text.data(), text.size(), &value, 0);
     EXPECT_EQ(value.dtor, nullptr);
-    EXPECT_EQ(value.str, reinterpret_cast<const char16*>(text.data()));
+    EXPECT_EQ(value.str, text.data());
     cef_string_utf16_clear(&value);
     EXPECT_EQ(value.str, nullptr);
 }
@@ -113,7 +115,7 @@ TEST(CefValues, SetStoresACopyAndGetSharesTheChild) {
     view->set_int(view.get(), 0, 42);  // through the shared child: seen by the parent
     auto again = Ref<cef_list_value_t>::adopt(dict->get_list(dict.get(), key.get()));
     EXPECT_EQ(again->get_int(again.get(), 0), 42);
-    auto copy = Ref<cef_dictionary_value_t>::adopt(dict->copy(dict.get()));
+    auto copy = Ref<cef_dictionary_value_t>::adopt(dict->copy(dict.get(), 0));
     view->set_int(view.get(), 0, 43);
     auto copied = Ref<cef_list_value_t>::adopt(copy->get_list(copy.get(), key.get()));
     EXPECT_EQ(copied->get_int(copied.get(), 0), 42);
@@ -138,7 +140,7 @@ TEST(CefProcessMessage, NameAndArgumentsSurviveCopy) {
 
 struct Counted : cef_cpp::RefCounted<cef_task_t> {
     explicit Counted(std::atomic<int>* destroyed) : m_destroyed(destroyed) {
-        api.execute = [](cef_task_t*) {};
+        api.execute = [](cef_task_t*) CEF_CALLBACK {};
     }
     ~Counted() { m_destroyed->fetch_add(1); }
     std::atomic<int>* m_destroyed;

@@ -4,7 +4,10 @@
 #include <future>
 #include <memory>
 
-#include "cef/include/cef_urlrequest.h"
+#include "include/capi/cef_request_capi.h"
+#include "include/capi/cef_response_capi.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_urlrequest_capi.h"
 #include "tests/support/http_test_server.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
@@ -30,14 +33,17 @@ struct Outcome {
 class RecordingClient : public cef_cpp::RefCounted<cef_urlrequest_client_t> {
 public:
     RecordingClient() {
-        api.on_download_data = [](cef_urlrequest_client_t* s, cef_urlrequest_t*,
-                                  const void* data, size_t length) {
+        api.on_download_data = [](cef_urlrequest_client_t* s, cef_urlrequest_t* request,
+                                  const void* data, size_t length) CEF_CALLBACK {
+            cef_cpp::release(request);
             auto* self = of(s);
             self->m_outcome.all_on_ui &= cef_currently_on(TID_UI) == 1;
             self->m_outcome.data_after_complete |= self->m_completed;
             self->m_outcome.body.append(static_cast<const char*>(data), length);
         };
-        api.on_request_complete = [](cef_urlrequest_client_t* s, cef_urlrequest_t* request) {
+        api.on_request_complete = [](cef_urlrequest_client_t* s,
+                                     cef_urlrequest_t* request) CEF_CALLBACK {
+            const auto owned = cef_cpp::Ref<cef_urlrequest_t>::adopt(request);
             auto* self = of(s);
             self->m_completed = true;
             Outcome& out = self->m_outcome;

@@ -6,10 +6,18 @@
 #include <mutex>
 #include <thread>
 
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_client.h"
-#include "cef/include/cef_sim.h"
-#include "cef/include/cef_task.h"
+#include "cef/testing/cef_sim.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_render_process_handler_capi.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_v8_capi.h"
+#include "include/capi/cef_values_capi.h"
+#include "include/internal/cef_string.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
@@ -29,7 +37,7 @@ Ref<cef_browser_t> g_browser;           // guarded by g_mutex: the browser side'
 class LifeSpan : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:
     LifeSpan() {
-        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) {
+        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) CEF_CALLBACK {
             std::lock_guard lock(g_mutex);
             g_browser = Ref<cef_browser_t>::adopt(browser);
         };
@@ -65,7 +73,7 @@ public:
     Native() {
         api.execute = [](cef_v8_handler_t*, const cef_string_t* name, cef_v8_value_t* object,
                          size_t count, cef_v8_value_t* const* arguments, cef_v8_value_t** retval,
-                         cef_string_t* exception) {
+                         cef_string_t* exception) CEF_CALLBACK {
             const auto receiver = Ref<cef_v8_value_t>::adopt(object);
             std::vector<Ref<cef_v8_value_t>> args;
             for (size_t i = 0; i < count; ++i) {
@@ -102,7 +110,7 @@ class Renderer : public cef_cpp::RefCounted<cef_render_process_handler_t> {
 public:
     Renderer() {
         api.on_context_created = [](cef_render_process_handler_t*, cef_browser_t* browser,
-                                    cef_frame_t* frame, cef_v8_context_t* context) {
+                                    cef_frame_t* frame, cef_v8_context_t* context) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_context = Ref<cef_v8_context_t>::adopt(context);
@@ -124,7 +132,7 @@ public:
                                     V8_PROPERTY_ATTRIBUTE_READONLY);
         };
         api.on_context_released = [](cef_render_process_handler_t*, cef_browser_t* browser,
-                                     cef_frame_t* frame, cef_v8_context_t* context) {
+                                     cef_frame_t* frame, cef_v8_context_t* context) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             std::lock_guard lock(g_mutex);
@@ -133,7 +141,7 @@ public:
         // A reply from the browser becomes a call of the page's callback.
         api.on_process_message_received = [](cef_render_process_handler_t*,
                                              cef_browser_t* browser, cef_frame_t* frame,
-                                             cef_process_id_t, cef_process_message_t* message) {
+                                             cef_process_id_t, cef_process_message_t* message) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);
@@ -160,7 +168,7 @@ public:
 class App : public cef_cpp::RefCounted<cef_app_t> {
 public:
     App() {
-        api.get_render_process_handler = [](cef_app_t* s) {
+        api.get_render_process_handler = [](cef_app_t* s) CEF_CALLBACK {
             return cef_cpp::self<App>(s)->m_renderer.share();
         };
     }
@@ -173,12 +181,12 @@ private:
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     Client() {
-        api.get_life_span_handler = [](cef_client_t* s) {
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK {
             return cef_cpp::self<Client>(s)->m_life_span.share();
         };
         api.on_process_message_received = [](cef_client_t*, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned = Ref<cef_process_message_t>::adopt(message);

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_task.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_task_capi.h"
 #include "tests/support/http_test_server.h"
 
 namespace crv::corvanta {
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 class Task : public cef_cpp::RefCounted<cef_task_t> {
 public:
     explicit Task(std::function<void()> work) : m_work(std::move(work)) {
-        api.execute = [](cef_task_t* s) { cef_cpp::self<Task>(s)->m_work(); };
+        api.execute = [](cef_task_t* s) CEF_CALLBACK { cef_cpp::self<Task>(s)->m_work(); };
     }
 
 private:

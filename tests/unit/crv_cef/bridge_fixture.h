@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "crv_cef/layer_spec.h"
 #include "tests/support/line_journal.h"
 #include "tests/unit/crv_cef/host_fixture.h"

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "crv_cef/bridge/arguments.h"
 #include "crv_cef/bridge/origin.h"
 #include "crv_cef/bridge/theme_colour.h"
 #include "crv_cef/bridge/window_colour.h"
+#include "include/capi/cef_values_capi.h"
+#include "include/internal/cef_string.h"
 
 namespace crv::cef {
 namespace {
@@ -77,7 +79,7 @@ TEST(BridgeArguments, EntriesOfOtherTypesAndMissingEntriesReadNeutral) {
 TEST(BridgeArguments, TextsConvertFromUtf16AndKeepInteriorNuls) {
     const List list = new_list();
     // "é", a lone high surrogate, "x", NUL, "y", a lone low surrogate.
-    const char16 units[] = {0x00E9, 0xD800, u'x', 0, u'y', 0xDC00};
+    const char16_t units[] = {0x00E9, 0xD800, u'x', 0, u'y', 0xDC00};
     cef_string_t text{};
     cef_string_utf16_set(units, std::size(units), &text, 1);
     list->set_string(list.get(), 0, &text);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "crv_cef/app.h"
 #include "crv_cef/registry.h"
 #include "tests/support/fake_platform.h"

@@ -3,12 +3,13 @@
 
 #include <filesystem>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "config/paths.h"
 #include "crv_cef/app.h"
 #include "crv_cef/launch_config.h"
 #include "crv_cef/settings.h"
 #include "crv_cef/switches.h"
+#include "include/capi/cef_app_capi.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 
 namespace crv::cef {
@@ -98,7 +99,7 @@ TEST(CefLaunch, SettingsRecord) {
     EXPECT_EQ(s.remote_debugging_port, 0);  // no DevTools server unless asked
     EXPECT_EQ(s.persist_session_cookies, 0);
     EXPECT_EQ(s.background_color, 0U);
-    EXPECT_EQ(s.runtime_style_flag, 1);
+    EXPECT_EQ(s.disable_signal_handlers, 1);
 
     inputs.external_message_pump = true;
     inputs.remote_debugging_port = 9222;

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "config/settings.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/support/fake_platform.h"
 
 namespace crv::cef {

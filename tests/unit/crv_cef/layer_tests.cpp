@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "config/settings.h"
 #include "crv_cef/client.h"
 #include "crv_cef/hooks.h"
 #include "crv_cef/layer_spec.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 
 namespace crv::cef {
@@ -127,7 +130,7 @@ TEST_F(Layers, FocusAndCursorFollowTheTopLayer) {
 
     cef_sim::change_cursor(web_id, CT_HAND);       // stored, not shown: the overlay is active
     cef_sim::change_cursor(overlay_id, CT_IBEAM);  // shown
-    cef_sim::change_cursor(overlay_id, 45);        // not a cursor type: ignored
+    cef_sim::change_cursor(overlay_id, CT_CUSTOM);  // no stock shape to show: ignored
     settle();
     EXPECT_EQ(platform_calls("set_cursor"), Lines{"set_cursor(3)"});
 

@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_task.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_task_capi.h"
 #include "crv_cef/layer_walks.h"
 #include "crv_cef/tasks.h"
 #include "tests/unit/crv_cef/host_fixture.h"
@@ -27,7 +27,7 @@ std::future<void> close_all_on_manager(LayerRegistry& registry) {
 class TestTask : public cef_cpp::RefCounted<cef_task_t> {
 public:
     explicit TestTask(std::function<void()> work) : m_work(std::move(work)) {
-        api.execute = [](cef_task_t* s) { cef_cpp::self<TestTask>(s)->m_work(); };
+        api.execute = [](cef_task_t* s) CEF_CALLBACK { cef_cpp::self<TestTask>(s)->m_work(); };
     }
 
 private:

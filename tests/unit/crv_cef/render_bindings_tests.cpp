@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "crv_cef/render/arguments.h"
+#include "include/internal/cef_string.h"
 #include "tests/support/list_text.h"
 #include "tests/unit/crv_cef/render_fixture.h"
 
@@ -132,7 +133,7 @@ struct Conversion {
 
 cef_v8_value_t* utf16_string(std::u16string text) {
     cef_string_t value{};
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), &value, 1);
+    cef_string_utf16_set(text.data(), text.size(), &value, 1);
     cef_v8_value_t* string = cef_v8_value_create_string(&value);
     cef_string_utf16_clear(&value);
     return string;

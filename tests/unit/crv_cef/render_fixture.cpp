@@ -2,10 +2,17 @@
 
 #include <filesystem>
 
-#include "cef/include/cef_task.h"
 #include "crv_cef/app.h"
 #include "crv_cef/render/arguments.h"
 #include "crv_cef/settings.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "include/capi/cef_frame_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_process_message_capi.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/list_text.h"
 
@@ -19,7 +26,7 @@ template <typename Side>
 class LifeSpan : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:
     explicit LifeSpan(std::shared_ptr<Side> side) : m_side(std::move(side)) {
-        api.on_after_created = [](cef_life_span_handler_t* s, cef_browser_t* browser) {
+        api.on_after_created = [](cef_life_span_handler_t* s, cef_browser_t* browser) CEF_CALLBACK {
             const auto owned = Ref<cef_browser_t>::adopt(browser);
             Side& held = *cef_cpp::self<LifeSpan>(s)->m_side;
             std::lock_guard lock(held.mutex);
@@ -38,12 +45,12 @@ public:
     explicit Client(std::shared_ptr<Side> side)
         : m_side(side),
           m_life_span(Ref<cef_life_span_handler_t>::adopt(&cef_cpp::make<LifeSpan<Side>>(side)->api)) {
-        api.get_life_span_handler = [](cef_client_t* s) {
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK {
             return cef_cpp::self<Client>(s)->m_life_span.share();
         };
         api.on_process_message_received = [](cef_client_t* s, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             const auto owned = Ref<cef_process_message_t>::adopt(message);
@@ -65,7 +72,7 @@ private:
 class Task : public cef_cpp::RefCounted<cef_task_t> {
 public:
     explicit Task(std::function<void()> work) : m_work(std::move(work)) {
-        api.execute = [](cef_task_t* s) { cef_cpp::self<Task>(s)->m_work(); };
+        api.execute = [](cef_task_t* s) CEF_CALLBACK { cef_cpp::self<Task>(s)->m_work(); };
     }
 
 private:

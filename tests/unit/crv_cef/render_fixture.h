@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_sim.h"
-#include "cef/include/cef_values.h"
+#include "cef/cpp/cef_cpp.h"
+#include "cef/testing/cef_sim.h"
 #include "crv_cef/layer_spec.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_values_capi.h"
 #include "tests/support/line_journal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
