@@ -10,7 +10,16 @@
 extern "C" {
 #endif
 
-// Types only passed by pointer here.
+// Types this header only passes by pointer.
+typedef struct _cef_client_t cef_client_t;
+typedef struct _cef_dev_tools_message_observer_t cef_dev_tools_message_observer_t;
+typedef struct _cef_download_image_callback_t cef_download_image_callback_t;
+typedef struct _cef_navigation_entry_visitor_t cef_navigation_entry_visitor_t;
+typedef struct _cef_pdf_print_callback_t cef_pdf_print_callback_t;
+typedef struct _cef_pdf_print_settings_t cef_pdf_print_settings_t;
+typedef struct _cef_registration_t cef_registration_t;
+typedef struct _cef_request_context_t cef_request_context_t;
+typedef struct _cef_run_file_dialog_callback_t cef_run_file_dialog_callback_t;
 typedef struct _cef_touch_event_t cef_touch_event_t;
 
 typedef struct _cef_browser_t {

@@ -11,6 +11,10 @@
 extern "C" {
 #endif
 
+// Types this header only passes by pointer.
+typedef struct _cef_preference_registrar_t cef_preference_registrar_t;
+typedef struct _cef_request_context_handler_t cef_request_context_handler_t;
+
 typedef struct _cef_browser_process_handler_t {
     cef_base_ref_counted_t base;
     void(CEF_CALLBACK* on_register_custom_preferences)(

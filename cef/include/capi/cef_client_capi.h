@@ -16,6 +16,20 @@
 extern "C" {
 #endif
 
+// Types this header only passes by pointer.
+typedef struct _cef_audio_handler_t cef_audio_handler_t;
+typedef struct _cef_command_handler_t cef_command_handler_t;
+typedef struct _cef_dialog_handler_t cef_dialog_handler_t;
+typedef struct _cef_download_handler_t cef_download_handler_t;
+typedef struct _cef_drag_handler_t cef_drag_handler_t;
+typedef struct _cef_find_handler_t cef_find_handler_t;
+typedef struct _cef_focus_handler_t cef_focus_handler_t;
+typedef struct _cef_frame_handler_t cef_frame_handler_t;
+typedef struct _cef_jsdialog_handler_t cef_jsdialog_handler_t;
+typedef struct _cef_permission_handler_t cef_permission_handler_t;
+typedef struct _cef_print_handler_t cef_print_handler_t;
+typedef struct _cef_request_handler_t cef_request_handler_t;
+
 typedef struct _cef_client_t {
     cef_base_ref_counted_t base;
     struct _cef_audio_handler_t*(CEF_CALLBACK* get_audio_handler)(struct _cef_client_t* self);

@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-// Types only passed by pointer here.
+// Types this header only passes by pointer.
 typedef struct _cef_cursor_info_t cef_cursor_info_t;
 
 typedef struct _cef_display_handler_t {

@@ -11,6 +11,14 @@
 extern "C" {
 #endif
 
+// Types this header only passes by pointer.
+typedef struct _cef_browser_t cef_browser_t;
+typedef struct _cef_domvisitor_t cef_domvisitor_t;
+typedef struct _cef_string_visitor_t cef_string_visitor_t;
+typedef struct _cef_urlrequest_client_t cef_urlrequest_client_t;
+typedef struct _cef_urlrequest_t cef_urlrequest_t;
+typedef struct _cef_v8_context_t cef_v8_context_t;
+
 typedef struct _cef_frame_t {
     cef_base_ref_counted_t base;
     int(CEF_CALLBACK* is_valid)(struct _cef_frame_t* self);

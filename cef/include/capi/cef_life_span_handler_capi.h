@@ -9,7 +9,8 @@
 extern "C" {
 #endif
 
-// Types only passed by pointer here.
+// Types this header only passes by pointer.
+typedef struct _cef_client_t cef_client_t;
 typedef struct _cef_popup_features_t cef_popup_features_t;
 
 typedef struct _cef_life_span_handler_t {

@@ -9,7 +9,9 @@
 extern "C" {
 #endif
 
-// Types only passed by pointer here.
+// Types this header only passes by pointer.
+typedef struct _cef_accessibility_handler_t cef_accessibility_handler_t;
+typedef struct _cef_drag_data_t cef_drag_data_t;
 typedef struct _cef_touch_handle_state_t cef_touch_handle_state_t;
 
 typedef struct _cef_render_handler_t {

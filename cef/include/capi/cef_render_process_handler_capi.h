@@ -14,6 +14,11 @@
 extern "C" {
 #endif
 
+// Types this header only passes by pointer.
+typedef struct _cef_domnode_t cef_domnode_t;
+typedef struct _cef_v8_exception_t cef_v8_exception_t;
+typedef struct _cef_v8_stack_trace_t cef_v8_stack_trace_t;
+
 typedef struct _cef_render_process_handler_t {
     cef_base_ref_counted_t base;
     void(CEF_CALLBACK* on_web_kit_initialized)(struct _cef_render_process_handler_t* self);

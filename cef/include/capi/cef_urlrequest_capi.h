@@ -2,6 +2,7 @@
 #ifndef VELINOR_CEF_STANDIN_CAPI_CEF_URLREQUEST_CAPI_H_
 #define VELINOR_CEF_STANDIN_CAPI_CEF_URLREQUEST_CAPI_H_
 
+#include "include/capi/cef_auth_callback_capi.h"
 #include "include/capi/cef_base_capi.h"
 #include "include/capi/cef_request_capi.h"
 #include "include/capi/cef_response_capi.h"
@@ -9,6 +10,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Types this header only passes by pointer.
+typedef struct _cef_request_context_t cef_request_context_t;
 
 typedef struct _cef_urlrequest_t {
     cef_base_ref_counted_t base;

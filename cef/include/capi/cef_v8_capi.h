@@ -12,9 +12,12 @@
 extern "C" {
 #endif
 
-// Types only passed by pointer here.
+// Types this header only passes by pointer.
 typedef struct _cef_basetime_t cef_basetime_t;
+typedef struct _cef_task_runner_t cef_task_runner_t;
 typedef struct _cef_v8_accessor_t cef_v8_accessor_t;
+typedef struct _cef_v8_array_buffer_release_callback_t cef_v8_array_buffer_release_callback_t;
+typedef struct _cef_v8_exception_t cef_v8_exception_t;
 typedef struct _cef_v8_interceptor_t cef_v8_interceptor_t;
 
 typedef struct _cef_v8_context_t {

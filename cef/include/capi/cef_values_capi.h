@@ -8,6 +8,10 @@
 extern "C" {
 #endif
 
+// Types this header only passes by pointer.
+typedef struct _cef_binary_value_t cef_binary_value_t;
+typedef struct _cef_value_t cef_value_t;
+
 typedef struct _cef_list_value_t {
     cef_base_ref_counted_t base;
     int(CEF_CALLBACK* is_valid)(struct _cef_list_value_t* self);
