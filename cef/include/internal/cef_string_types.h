@@ -17,13 +17,13 @@ extern "C" {
 typedef struct _cef_string_utf8_t {
     char* str;
     size_t length;
-    void(CEF_CALLBACK* dtor)(char* str);
+    void (*dtor)(char* str);
 } cef_string_utf8_t;
 
 typedef struct _cef_string_utf16_t {
     char16_t* str;
     size_t length;
-    void(CEF_CALLBACK* dtor)(char16_t* str);
+    void (*dtor)(char16_t* str);
 } cef_string_utf16_t;
 
 // Copies (copy = 1) or borrows (copy = 0) a text into `output`.
