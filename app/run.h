@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "cef/include/cef_app.h"
+#include "include/capi/cef_app_capi.h"
 
 namespace crv::app {
 

@@ -12,12 +12,13 @@
 #include "base/app_version.h"
 #include "base/environment.h"
 #include "base/fatal.h"
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_version.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/cef_api_hash.h"
 #include "config/instance_identity.h"
 #include "config/paths.h"
 #include "config/settings.h"
 #include "crv_cef/app.h"
+#include "crv_cef/main_args.h"
 #include "crv_cef/version.h"
 #include "logging/logging.h"
 #include "mpv/player_slot.h"
@@ -28,11 +29,9 @@ namespace crv::app {
 
 namespace {
 
-constexpr int kCefApiVersion = 15000;
-
 // Returns CEF's exit code when this process is a CEF sub-process.
 std::optional<int> run_as_cef_subprocess(int argc, char** argv) {
-    cef_main_args_t args{argc, argv};
+    const cef_main_args_t args = cef::make_main_args(argc, argv);
     cef_app_t* app = cef::make_app();
     app->base.add_ref(&app->base);  // the reference CEF takes over
     const int code = cef_execute_process(&args, app, nullptr);
@@ -91,7 +90,7 @@ int start_up(int argc, char** argv) {
     if (const platform_abi::MessagePumpDriver* pump = platform_abi::get().message_pump_driver()) {
         pump->on_installed();
     }
-    cef_api_hash(kCefApiVersion, 0);
+    cef_api_hash(CEF_API_VERSION, 0);
     if (const std::optional<int> code = run_as_cef_subprocess(argc, argv)) {
         return *code;
     }
@@ -135,7 +134,7 @@ int start_up(int argc, char** argv) {
         mpv::destroy_player();
         return 0;
     }
-    const int run_result = run(RunInputs{cef_main_args_t{argc, argv}, resolved.remote_debug_port,
+    const int run_result = run(RunInputs{cef::make_main_args(argc, argv), resolved.remote_debug_port,
                                          resolved.disable_gpu_compositing});
     // A failed run ends the same way as a good one: left alive, libmpv's
     // video thread would still be drawing while the exit handlers of its GL

@@ -12,6 +12,9 @@
 #include "corvanta/address.h"
 #include "corvanta/base_url.h"
 #include "corvanta/server_info.h"
+#include "include/capi/cef_auth_callback_capi.h"
+#include "include/capi/cef_request_capi.h"
+#include "include/capi/cef_response_capi.h"
 
 namespace crv::corvanta {
 
@@ -100,7 +103,10 @@ class ProbeClient : public cef_cpp::RefCounted<cef_urlrequest_client_t> {
 public:
     explicit ProbeClient(std::shared_ptr<ServerProbe> shared_probe)
         : m_probe(std::move(shared_probe)) {
-        api.on_request_complete = [](cef_urlrequest_client_t* s, cef_urlrequest_t* request) {
+        // Every slot owns the reference to the request it is handed.
+        api.on_request_complete = [](cef_urlrequest_client_t* s,
+                                     cef_urlrequest_t* request) CEF_CALLBACK {
+            const auto owned = cef_cpp::Ref<cef_urlrequest_t>::adopt(request);
             const auto& probe = of(s)->m_probe;
             if (probe->confirming()) {
                 on_confirmation_complete(probe, request);
@@ -108,21 +114,26 @@ public:
                 on_redirect_stage_complete(probe, request);
             }
         };
-        api.on_upload_progress = [](cef_urlrequest_client_t*, cef_urlrequest_t*, int64_t,
-                                    int64_t) {};
-        api.on_download_progress = [](cef_urlrequest_client_t*, cef_urlrequest_t*, int64_t,
-                                      int64_t) {};
+        api.on_upload_progress = [](cef_urlrequest_client_t*, cef_urlrequest_t* request, int64_t,
+                                    int64_t) CEF_CALLBACK { cef_cpp::release(request); };
+        api.on_download_progress = [](cef_urlrequest_client_t*, cef_urlrequest_t* request,
+                                      int64_t, int64_t) CEF_CALLBACK { cef_cpp::release(request); };
         api.on_download_data = [](cef_urlrequest_client_t* s, cef_urlrequest_t* request,
-                                  const void* data, size_t length) {
+                                  const void* data, size_t length) CEF_CALLBACK {
+            const auto owned = cef_cpp::Ref<cef_urlrequest_t>::adopt(request);
             const auto& probe = of(s)->m_probe;
             if (probe->confirming() && !probe->append_body(data, length)) {
                 // Ends the transfer; its completion then fails the check.
                 request->cancel(request);
             }
         };
+        // No credentials are ever sent: the server's refusal stands.
         api.get_auth_credentials = [](cef_urlrequest_client_t*, int, const cef_string_t*, int,
                                       const cef_string_t*, const cef_string_t*,
-                                      void*) { return 0; };
+                                      cef_auth_callback_t* callback) CEF_CALLBACK {
+            cef_cpp::release(callback);
+            return 0;
+        };
     }
 
 private:

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <string>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_urlrequest.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_urlrequest_capi.h"
 
 namespace crv::corvanta {
 

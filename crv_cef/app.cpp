@@ -1,6 +1,6 @@
 #include "crv_cef/app.h"
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "crv_cef/render/render_handler.h"
 #include "crv_cef/resource/scheme_handler.h"
 #include "crv_cef/settings.h"
@@ -21,24 +21,24 @@ constexpr int kAppSchemeOptions = CEF_SCHEME_OPTION_STANDARD | CEF_SCHEME_OPTION
 class BrowserProcessHandler : public cef_cpp::RefCounted<cef_browser_process_handler_t> {
 public:
     BrowserProcessHandler() {
-        api.on_context_initialized = [](cef_browser_process_handler_t*) {
+        api.on_context_initialized = [](cef_browser_process_handler_t*) CEF_CALLBACK {
             CRV_INFO("CEF", "CEF context initialized");
             cef_register_scheme_handler_factory(cef_cpp::String("app").get(),
                                                 cef_cpp::String("").get(),
                                                 make_scheme_handler_factory());
         };
         api.on_before_child_process_launch = [](cef_browser_process_handler_t*,
-                                                cef_command_line_t* command_line) {
+                                                cef_command_line_t* command_line) CEF_CALLBACK {
             cef_cpp::release(command_line);
         };
         api.on_already_running_app_relaunch = [](cef_browser_process_handler_t*,
                                                  cef_command_line_t* command_line,
-                                                 const cef_string_t*) {
+                                                 const cef_string_t*) CEF_CALLBACK {
             // Single instance is the platform's job.
             cef_cpp::release(command_line);
             return 0;
         };
-        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*, int64_t delay) {
+        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*, int64_t delay) CEF_CALLBACK {
             if (const platform_abi::MessagePumpDriver* pump =
                     platform_abi::get().message_pump_driver()) {
                 pump->schedule_work(delay);
@@ -56,19 +56,19 @@ public:
           m_render(Ref<cef_render_process_handler_t>::adopt(
               make_render_process_handler(m_records))) {
         api.on_before_command_line_processing = [](cef_app_t*, const cef_string_t* process_type,
-                                                   cef_command_line_t* command_line) {
+                                                   cef_command_line_t* command_line) CEF_CALLBACK {
             const auto owned = Ref<cef_command_line_t>::adopt(command_line);
             apply_switches(process_type, command_line);
         };
-        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) {
+        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) CEF_CALLBACK {
             registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(),
                                          kAppSchemeOptions);
         };
-        api.get_resource_bundle_handler = [](cef_app_t*) -> cef_resource_bundle_handler_t* {
+        api.get_resource_bundle_handler = [](cef_app_t*) CEF_CALLBACK -> cef_resource_bundle_handler_t* {
             return nullptr;
         };
-        api.get_browser_process_handler = [](cef_app_t* s) { return of(s)->m_browser.share(); };
-        api.get_render_process_handler = [](cef_app_t* s) { return of(s)->m_render.share(); };
+        api.get_browser_process_handler = [](cef_app_t* s) CEF_CALLBACK { return of(s)->m_browser.share(); };
+        api.get_render_process_handler = [](cef_app_t* s) CEF_CALLBACK { return of(s)->m_render.share(); };
     }
 
     static App* of(cef_app_t* s) { return cef_cpp::self<App>(s); }

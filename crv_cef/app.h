@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "cef/include/cef_app.h"
+#include "include/capi/cef_app_capi.h"
 #include "crv_cef/render/browser_records.h"
 
 namespace crv::cef {

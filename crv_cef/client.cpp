@@ -14,6 +14,10 @@
 #include "crv_cef/popup_gate.h"
 #include "crv_cef/registry.h"
 #include "crv_cef/render/arguments.h"
+#include "include/capi/cef_display_handler_capi.h"
+#include "include/capi/cef_life_span_handler_capi.h"
+#include "include/capi/cef_load_handler_capi.h"
+#include "include/capi/cef_render_handler_capi.h"
 #include "logging/logging.h"
 
 namespace crv::cef {
@@ -41,13 +45,13 @@ class DisplayHandler : public LayerHandler<cef_display_handler_t> {
 public:
     explicit DisplayHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
         api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* browser,
-                                           int fullscreen) {
+                                           int fullscreen) CEF_CALLBACK {
             cef_cpp::release(browser);
             platform().set_fullscreen(fullscreen != 0);
         };
         api.on_console_message = [](cef_display_handler_t*, cef_browser_t* browser,
                                     cef_log_severity_t level, const cef_string_t* message,
-                                    const cef_string_t* source, int line) {
+                                    const cef_string_t* source, int line) CEF_CALLBACK {
             cef_cpp::release(browser);
             const std::string text = cef_cpp::to_utf8(message);
             const std::string from = cef_cpp::to_utf8(source);
@@ -61,7 +65,8 @@ public:
             return 1;
         };
         api.on_cursor_change = [](cef_display_handler_t* self, cef_browser_t* browser,
-                                  cef_cursor_handle_t, cef_cursor_type_t type, const void*) {
+                                  cef_cursor_handle_t, cef_cursor_type_t type,
+                                  const cef_cursor_info_t*) CEF_CALLBACK {
             cef_cpp::release(browser);
             const LayerPtr& layer = layer_of(self);
             layer->registry().on_cursor_change(layer, type);
@@ -76,8 +81,9 @@ public:
         api.on_before_popup = [](cef_life_span_handler_t* self, cef_browser_t* browser,
                                  cef_frame_t* frame, int, const cef_string_t* target_url,
                                  const cef_string_t*, cef_window_open_disposition_t,
-                                 int user_gesture, cef_window_info_t*, cef_client_t**,
-                                 cef_browser_settings_t*, cef_dictionary_value_t**, int*) {
+                                 int user_gesture, const cef_popup_features_t*,
+                                 cef_window_info_t*, cef_client_t**,
+                                 cef_browser_settings_t*, cef_dictionary_value_t**, int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             // Popups never become browser windows; web links go to the system browser.
@@ -103,11 +109,11 @@ public:
             }
             return 1;
         };
-        api.on_after_created = [](cef_life_span_handler_t* self, cef_browser_t* browser) {
+        api.on_after_created = [](cef_life_span_handler_t* self, cef_browser_t* browser) CEF_CALLBACK {
             const auto owned = Ref<cef_browser_t>::adopt(browser);
             layer_of(self)->on_after_created(browser);
         };
-        api.on_before_close = [](cef_life_span_handler_t* self, cef_browser_t* browser) {
+        api.on_before_close = [](cef_life_span_handler_t* self, cef_browser_t* browser) CEF_CALLBACK {
             cef_cpp::release(browser);
             const LayerPtr& layer = layer_of(self);
             end_open_menu(layer);
@@ -129,7 +135,7 @@ public:
     LoadHandler(LayerPtr owner, std::shared_ptr<WebOrigin> web_origin)
         : LayerHandler(std::move(owner)), m_web_origin(std::move(web_origin)) {
         api.on_load_start = [](cef_load_handler_t* self, cef_browser_t* browser,
-                               cef_frame_t* frame, cef_transition_type_t transition) {
+                               cef_frame_t* frame, cef_transition_type_t transition) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned = Ref<cef_frame_t>::adopt(frame);
             if (frame == nullptr || frame->is_main(frame) == 0) {
@@ -141,7 +147,7 @@ public:
             end_open_menu(layer_of(self));
         };
         api.on_load_end = [](cef_load_handler_t* self, cef_browser_t* browser, cef_frame_t* frame,
-                             int status) {
+                             int status) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned = Ref<cef_frame_t>::adopt(frame);
             const bool main = frame->is_main(frame) != 0;
@@ -151,12 +157,14 @@ public:
             layer->on_load_end(main);
         };
         api.on_load_error = [](cef_load_handler_t* self, cef_browser_t* browser,
-                               cef_frame_t* frame, int error_code, const cef_string_t* error_text,
-                               const cef_string_t* failed_url) {
+                               cef_frame_t* frame, cef_errorcode_t error_code,
+                               const cef_string_t* error_text,
+                               const cef_string_t* failed_url) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             CRV_ERROR("CEF", "OnLoadError name={} url={} error={} {}", layer_of(self)->name(),
-                      cef_cpp::to_utf8(failed_url), error_code, cef_cpp::to_utf8(error_text));
+                      cef_cpp::to_utf8(failed_url), static_cast<int>(error_code),
+                      cef_cpp::to_utf8(error_text));
         };
     }
 
@@ -168,17 +176,32 @@ private:
     const std::shared_ptr<WebOrigin> m_web_origin;  // immutable pointer
 };
 
+// The texture of an accelerated paint as the platform layer takes it: a
+// shared D3D texture handle on Windows, the first plane's dmabuf descriptor on
+// Linux.
+platform_abi::SharedTextureFrame shared_texture_of(const cef_accelerated_paint_info_t& info) {
+    const auto format = static_cast<std::uint64_t>(info.format);
+#if defined(_WIN32)
+    return {format, info.shared_texture_handle};
+#else
+    if (info.plane_count < 1) {
+        return {format, nullptr};
+    }
+    return {format, reinterpret_cast<void*>(static_cast<std::intptr_t>(info.planes[0].fd))};
+#endif
+}
+
 class RenderHandler : public LayerHandler<cef_render_handler_t> {
 public:
     explicit RenderHandler(LayerPtr owner) : LayerHandler(std::move(owner)) {
         api.get_view_rect = [](cef_render_handler_t* self, cef_browser_t* browser,
-                               cef_rect_t* rect) {
+                               cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             const CefLayer::Sizes sizes = layer_of(self)->sizes();
             *rect = {0, 0, sizes.width, sizes.height};
         };
         api.get_screen_info = [](cef_render_handler_t* self, cef_browser_t* browser,
-                                 cef_screen_info_t* info) {
+                                 cef_screen_info_t* info) CEF_CALLBACK {
             cef_cpp::release(browser);
             const CefLayer::Sizes sizes = layer_of(self)->sizes();
             info->device_scale_factor =
@@ -189,12 +212,12 @@ public:
             info->available_rect = info->rect;
             return 1;
         };
-        api.on_popup_show = [](cef_render_handler_t* self, cef_browser_t* browser, int show) {
+        api.on_popup_show = [](cef_render_handler_t* self, cef_browser_t* browser, int show) CEF_CALLBACK {
             cef_cpp::release(browser);
             layer_of(self)->on_popup_show(show != 0);
         };
         api.on_popup_size = [](cef_render_handler_t* self, cef_browser_t* browser,
-                               const cef_rect_t* rect) {
+                               const cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             if (rect != nullptr) {
                 layer_of(self)->on_popup_size(*rect);
@@ -202,7 +225,7 @@ public:
         };
         api.on_paint = [](cef_render_handler_t* self, cef_browser_t* browser,
                           cef_paint_element_type_t type, size_t count, const cef_rect_t* rects,
-                          const void* buffer, int width, int height) {
+                          const void* buffer, int width, int height) CEF_CALLBACK {
             cef_cpp::release(browser);
             const LayerPtr& layer = layer_of(self);
             const auto surface = layer->surface();
@@ -227,14 +250,14 @@ public:
         };
         api.on_accelerated_paint = [](cef_render_handler_t* self, cef_browser_t* browser,
                                       cef_paint_element_type_t type, size_t, const cef_rect_t*,
-                                      const cef_accelerated_paint_info_t* info) {
+                                      const cef_accelerated_paint_info_t* info) CEF_CALLBACK {
             cef_cpp::release(browser);
             const LayerPtr& layer = layer_of(self);
             const auto surface = layer->surface();
             if (!surface || info == nullptr) {
                 return;
             }
-            const platform_abi::SharedTextureFrame frame{info->format, info->shared_texture_handle};
+            const platform_abi::SharedTextureFrame frame = shared_texture_of(*info);
             if (type == PET_POPUP) {
                 if (const platform_abi::PopupHost* popups = layer->popup_host()) {
                     popups->present_popup_texture(*surface, frame);
@@ -306,17 +329,17 @@ public:
           m_load(Ref<cef_load_handler_t>::adopt(
               &cef_cpp::make<LoadHandler>(owner, m_web_origin)->api)),
           m_render(Ref<cef_render_handler_t>::adopt(&cef_cpp::make<RenderHandler>(owner)->api)) {
-        api.get_context_menu_handler = [](cef_client_t* s) {
+        api.get_context_menu_handler = [](cef_client_t* s) CEF_CALLBACK {
             return of(s)->m_context_menu.share();
         };
-        api.get_display_handler = [](cef_client_t* s) { return of(s)->m_display.share(); };
-        api.get_keyboard_handler = [](cef_client_t* s) { return of(s)->m_keyboard.share(); };
-        api.get_life_span_handler = [](cef_client_t* s) { return of(s)->m_life_span.share(); };
-        api.get_load_handler = [](cef_client_t* s) { return of(s)->m_load.share(); };
+        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_display.share(); };
+        api.get_keyboard_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_keyboard.share(); };
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_life_span.share(); };
+        api.get_load_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_load.share(); };
         api.get_render_handler = &Client::render_handler;
         api.on_process_message_received = [](cef_client_t* self, cef_browser_t* browser,
                                              cef_frame_t* frame, cef_process_id_t,
-                                             cef_process_message_t* message) {
+                                             cef_process_message_t* message) CEF_CALLBACK {
             const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);
@@ -346,7 +369,7 @@ private:
     static Client* of(cef_client_t* s) {
         return static_cast<Client*>(cef_cpp::self<LayerHandler<cef_client_t>>(s));
     }
-    static cef_render_handler_t* render_handler(cef_client_t* s) {
+    static cef_render_handler_t* CEF_CALLBACK render_handler(cef_client_t* s) {
         return of(s)->m_render.share();
     }
 

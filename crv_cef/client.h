@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_client_capi.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

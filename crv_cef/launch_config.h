@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cef/include/cef_base.h"
+#include "include/capi/cef_base_capi.h"
 #include "logging/logging.h"
 #include "platform_abi/platform.h"
 

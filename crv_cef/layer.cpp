@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cef/include/cef_browser.h"
+#include "include/capi/cef_browser_capi.h"
 #include "crv_cef/client.h"
 #include "crv_cef/layer_spec.h"
 #include "crv_cef/menu/select_popup.h"
@@ -62,7 +62,6 @@ bool CefLayer::create_browser(const std::string& url) {
     cef_window_info_t window{};
     window.size = sizeof(window);
     window.windowless_rendering_enabled = 1;
-    window.parent_window = nullptr;
     window.shared_texture_enabled = m_paint.mode() == PaintMode::SharedTextures ? 1 : 0;
     window.external_begin_frame_enabled = external_begin_frames() ? 1 : 0;
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "cef/include/cef_client.h"
-#include "cef/include/cef_cpp.h"
+#include "include/capi/cef_client_capi.h"
+#include "cef/cpp/cef_cpp.h"
 #include "crv_cef/menu/layer_menu.h"
 #include "crv_cef/paint_state.h"
 #include "crv_cef/popup_state.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "config/settings.h"
 #include "crv_cef/catalogue.h"
 #include "crv_cef/paint_mode.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_values.h"
+#include "include/capi/cef_values_capi.h"
 #include "platform_abi/platform.h"
 
 namespace crv::cef {

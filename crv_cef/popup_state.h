@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_base.h"
+#include "include/capi/cef_base_capi.h"
 
 namespace crv::cef {
 

@@ -37,7 +37,6 @@ CefSettings::CefSettings(const CefSettingsInputs& inputs) {
     m_value.log_severity = inputs.log_severity;
     m_value.remote_debugging_port = inputs.remote_debugging_port;
     m_value.background_color = 0;
-    m_value.runtime_style_flag = 1;
 }
 
 CefSettings::~CefSettings() {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "cef/include/cef_app.h"
+#include "include/capi/cef_app_capi.h"
 #include "platform_abi/platform.h"
 
 namespace crv::cef {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 
 namespace crv::cef {
 

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "cef/include/cef_command_line.h"
+#include "include/capi/cef_command_line_capi.h"
 #include "crv_cef/launch_config.h"
 
 namespace crv::cef {

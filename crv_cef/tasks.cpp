@@ -1,7 +1,7 @@
 #include "crv_cef/tasks.h"
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_task.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_task_capi.h"
 
 namespace crv::cef {
 
@@ -10,7 +10,7 @@ namespace {
 class Task : public cef_cpp::RefCounted<cef_task_t> {
 public:
     explicit Task(std::function<void()> work) : m_work(std::move(work)) {
-        api.execute = [](cef_task_t* self) {
+        api.execute = [](cef_task_t* self) CEF_CALLBACK {
             Task* task = cef_cpp::self<Task>(self);
             if (task->m_work) {
                 std::exchange(task->m_work, nullptr)();

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "cef/include/cef_version.h"
+#include "include/cef_api_hash.h"
+#include "include/cef_version_info.h"
 
 namespace crv::cef {
 
 namespace {
 
-constexpr int kApiVersion = 15000;
 constexpr int kCommitHashEntry = 2;
 constexpr std::size_t kCommitLength = 7;
 
@@ -58,7 +58,7 @@ std::string format_cef_version(const CefVersionInfo& info) {
 
 const CefVersionInfo& cef_version_info_record() {
     static const CefVersionInfo record =
-        make_cef_version_info(cef_api_hash(kApiVersion, kCommitHashEntry), &cef_version_info);
+        make_cef_version_info(cef_api_hash(CEF_API_VERSION, kCommitHashEntry), &cef_version_info);
     return record;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 
 namespace crv::cef {
 

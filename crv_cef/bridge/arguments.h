@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cef/include/cef_values.h"
+#include "include/capi/cef_values_capi.h"
 
 namespace crv::cef {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_client_capi.h"
 #include "crv_cef/layer_spec.h"
 
 namespace crv::cef {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "cef/include/cef_process_message.h"
+#include "include/capi/cef_process_message_capi.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "cef/include/cef_context_menu.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

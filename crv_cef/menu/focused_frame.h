@@ -2,8 +2,8 @@
 // frame, else its main frame.
 #pragma once
 
-#include "cef/include/cef_browser.h"
-#include "cef/include/cef_cpp.h"
+#include "include/capi/cef_browser_capi.h"
+#include "cef/cpp/cef_cpp.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

@@ -23,7 +23,7 @@ public:
     explicit ContextMenuHandler(LayerPtr owner) : Holder(std::move(owner)) {
         api.on_before_context_menu = [](cef_context_menu_handler_t* self, cef_browser_t* browser,
                                         cef_frame_t* frame, cef_context_menu_params_t* params,
-                                        cef_menu_model_t* model) {
+                                        cef_menu_model_t* model) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(params);
@@ -35,7 +35,7 @@ public:
         api.run_context_menu = [](cef_context_menu_handler_t* self, cef_browser_t* browser,
                                   cef_frame_t* frame, cef_context_menu_params_t* params,
                                   cef_menu_model_t* model,
-                                  cef_run_context_menu_callback_t* callback) {
+                                  cef_run_context_menu_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(frame);
             return run_context_menu(layer_of(self), browser, params, model, callback);
         };
@@ -43,34 +43,34 @@ public:
         // menu completion.
         api.on_context_menu_command = [](cef_context_menu_handler_t*, cef_browser_t* browser,
                                          cef_frame_t* frame, cef_context_menu_params_t* params,
-                                         int, cef_event_flags_t) {
+                                         int, cef_event_flags_t) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(params);
             return 0;
         };
         api.on_context_menu_dismissed = [](cef_context_menu_handler_t*, cef_browser_t* browser,
-                                           cef_frame_t* frame) {
+                                           cef_frame_t* frame) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
         };
         api.run_quick_menu = [](cef_context_menu_handler_t*, cef_browser_t* browser,
                                 cef_frame_t* frame, const cef_point_t*, const cef_size_t*,
                                 cef_quick_menu_edit_state_flags_t,
-                                cef_run_quick_menu_callback_t* callback) {
+                                cef_run_quick_menu_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(callback);
             return 0;
         };
         api.on_quick_menu_command = [](cef_context_menu_handler_t*, cef_browser_t* browser,
-                                       cef_frame_t* frame, int, cef_event_flags_t) {
+                                       cef_frame_t* frame, int, cef_event_flags_t) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             return 0;
         };
         api.on_quick_menu_dismissed = [](cef_context_menu_handler_t*, cef_browser_t* browser,
-                                         cef_frame_t* frame) {
+                                         cef_frame_t* frame) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
         };
@@ -81,12 +81,12 @@ class KeyboardHandler : public Holder<cef_keyboard_handler_t> {
 public:
     explicit KeyboardHandler(LayerPtr owner) : Holder(std::move(owner)) {
         api.on_pre_key_event = [](cef_keyboard_handler_t* self, cef_browser_t* browser,
-                                  const cef_key_event_t* event, cef_event_handle_t, int*) {
+                                  const cef_key_event_t* event, cef_event_handle_t, int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             return event != nullptr && take_paste_shortcut(layer_of(self), *event) ? 1 : 0;
         };
         api.on_key_event = [](cef_keyboard_handler_t*, cef_browser_t* browser,
-                              const cef_key_event_t*, cef_event_handle_t) {
+                              const cef_key_event_t*, cef_event_handle_t) CEF_CALLBACK {
             cef_cpp::release(browser);
             return 0;
         };

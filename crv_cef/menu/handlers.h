@@ -1,7 +1,7 @@
 // The context-menu and keyboard handlers of a layer's CEF client.
 #pragma once
 
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_client_capi.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

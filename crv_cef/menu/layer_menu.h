@@ -12,8 +12,8 @@
 #include <mutex>
 #include <optional>
 
-#include "cef/include/cef_context_menu.h"
-#include "cef/include/cef_cpp.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
+#include "cef/cpp/cef_cpp.h"
 #include "crv_cef/slot_map.h"
 
 namespace crv::cef {

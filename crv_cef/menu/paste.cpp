@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cef/include/cef_context_menu.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
 #include "crv_cef/menu/focused_frame.h"
 #include "crv_cef/tasks.h"
 #include "mpv/text.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cef/include/cef_browser.h"
+#include "include/capi/cef_browser_capi.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cef/include/cef_context_menu.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
 #include "crv_cef/menu/layer_menu.h"
 
 namespace crv::cef {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cef/include/cef_values.h"
+#include "include/capi/cef_values_capi.h"
 #include "crv_cef/layer.h"
 
 namespace crv::cef {

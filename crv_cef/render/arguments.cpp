@@ -1,6 +1,6 @@
 #include "crv_cef/render/arguments.h"
 
-#include "cef/include/cef_process_message.h"
+#include "include/capi/cef_process_message_capi.h"
 
 namespace crv::cef {
 

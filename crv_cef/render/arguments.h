@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <string>
 
-#include "cef/include/cef_browser.h"
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_v8.h"
-#include "cef/include/cef_values.h"
+#include "include/capi/cef_browser_capi.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_v8_capi.h"
+#include "include/capi/cef_values_capi.h"
 
 namespace crv::cef {
 

@@ -1,7 +1,7 @@
 #include "crv_cef/render/native_bindings.h"
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_process_message.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_process_message_capi.h"
 #include "crv_cef/render/arguments.h"
 
 namespace crv::cef {
@@ -17,7 +17,7 @@ public:
     NativeFunction() {
         api.execute = [](cef_v8_handler_t*, const cef_string_t* name, cef_v8_value_t* object,
                          size_t count, cef_v8_value_t* const* arguments, cef_v8_value_t**,
-                         cef_string_t*) {
+                         cef_string_t*) CEF_CALLBACK {
             cef_cpp::release(object);
             const auto message = Ref<cef_process_message_t>::adopt(cef_process_message_create(name));
             const auto list =

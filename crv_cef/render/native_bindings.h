@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_v8.h"
+#include "include/capi/cef_v8_capi.h"
 
 namespace crv::cef {
 

@@ -1,7 +1,7 @@
 #include "crv_cef/render/page_calls.h"
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_v8.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_v8_capi.h"
 #include "crv_cef/render/page_context.h"
 
 namespace crv::cef {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "cef/include/cef_browser.h"
+#include "include/capi/cef_browser_capi.h"
 
 namespace crv::cef {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cef/include/cef_browser.h"
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_v8.h"
+#include "include/capi/cef_browser_capi.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_v8_capi.h"
 
 namespace crv::cef {
 

@@ -1,6 +1,6 @@
 #include "crv_cef/render/render_handler.h"
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "crv_cef/render/arguments.h"
 #include "crv_cef/render/injection.h"
 #include "crv_cef/render/native_bindings.h"
@@ -28,7 +28,7 @@ public:
     explicit RenderProcessHandler(std::shared_ptr<BrowserRecords> records)
         : m_records(std::move(records)) {
         api.on_browser_created = [](cef_render_process_handler_t* s, cef_browser_t* browser,
-                                    cef_dictionary_value_t* extra_info) {
+                                    cef_dictionary_value_t* extra_info) CEF_CALLBACK {
             const auto owned = Ref<cef_dictionary_value_t>::adopt(extra_info);
             const int id = browser->get_identifier(browser);
             cef_cpp::release(browser);
@@ -39,13 +39,13 @@ public:
                 of(s)->m_records->remove(id);
             }
         };
-        api.on_browser_destroyed = [](cef_render_process_handler_t* s, cef_browser_t* browser) {
+        api.on_browser_destroyed = [](cef_render_process_handler_t* s, cef_browser_t* browser) CEF_CALLBACK {
             const int id = browser->get_identifier(browser);
             cef_cpp::release(browser);
             of(s)->m_records->remove(id);
         };
         api.on_context_created = [](cef_render_process_handler_t* s, cef_browser_t* browser,
-                                    cef_frame_t* frame, cef_v8_context_t* context) {
+                                    cef_frame_t* frame, cef_v8_context_t* context) CEF_CALLBACK {
             const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_context = Ref<cef_v8_context_t>::adopt(context);
@@ -53,7 +53,7 @@ public:
         };
         api.on_process_message_received = [](cef_render_process_handler_t* s,
                                              cef_browser_t* browser, cef_frame_t* frame,
-                                             cef_process_id_t, cef_process_message_t* message) {
+                                             cef_process_id_t, cef_process_message_t* message) CEF_CALLBACK {
             const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_browser.h"
-#include "cef/include/cef_process_message.h"
+#include "include/capi/cef_browser_capi.h"
+#include "include/capi/cef_process_message_capi.h"
 
 namespace crv::cef {
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/app_version.h"
-#include "cef/include/cef_browser.h"
-#include "cef/include/cef_cpp.h"
+#include "include/capi/cef_browser_capi.h"
+#include "cef/cpp/cef_cpp.h"
 #include "config/paths.h"
 #include "crv_cef/client.h"
 #include "crv_cef/layer_spec.h"
@@ -37,20 +37,20 @@ class ResourceHandler : public cef_cpp::RefCounted<cef_resource_handler_t> {
 public:
     explicit ResourceHandler(ResourceResponse prepared) : m_response(std::move(prepared)) {
         api.open = [](cef_resource_handler_t*, cef_request_t* request, int* handle_request,
-                      cef_callback_t* callback) {
+                      cef_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(request);
             cef_cpp::release(callback);
             *handle_request = 1;  // the body is ready at once
             return 1;
         };
         api.process_request = [](cef_resource_handler_t*, cef_request_t* request,
-                                 cef_callback_t* callback) {
+                                 cef_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(request);
             cef_cpp::release(callback);
             return 0;
         };
         api.get_response_headers = [](cef_resource_handler_t* s, cef_response_t* response,
-                                      int64_t* response_length, cef_string_t*) {
+                                      int64_t* response_length, cef_string_t*) CEF_CALLBACK {
             const auto owned = cef_cpp::Ref<cef_response_t>::adopt(response);
             const ResourceResponse& r = of(s)->m_response;
             response->set_status(response, 200);
@@ -59,13 +59,13 @@ public:
             *response_length = static_cast<int64_t>(r.body->size());
         };
         api.skip = [](cef_resource_handler_t*, int64_t, int64_t* bytes_skipped,
-                      cef_resource_skip_callback_t* callback) {
+                      cef_resource_skip_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(callback);
             *bytes_skipped = 0;
             return 0;
         };
         api.read = [](cef_resource_handler_t* s, void* data_out, int bytes_to_read,
-                      int* bytes_read, cef_resource_read_callback_t* callback) {
+                      int* bytes_read, cef_resource_read_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(callback);
             ResourceHandler* self = of(s);
             const std::string& body = *self->m_response.body;
@@ -82,12 +82,12 @@ public:
             return 1;
         };
         api.read_response = [](cef_resource_handler_t*, void*, int, int* bytes_read,
-                               cef_callback_t* callback) {
+                               cef_callback_t* callback) CEF_CALLBACK {
             cef_cpp::release(callback);
             *bytes_read = 0;
             return 0;
         };
-        api.cancel = [](cef_resource_handler_t*) {};
+        api.cancel = [](cef_resource_handler_t*) CEF_CALLBACK {};
     }
 
 private:
@@ -112,7 +112,7 @@ class Factory : public cef_cpp::RefCounted<cef_scheme_handler_factory_t> {
 public:
     Factory() {
         api.create = [](cef_scheme_handler_factory_t*, cef_browser_t* browser, cef_frame_t* frame,
-                        const cef_string_t*, cef_request_t* request) -> cef_resource_handler_t* {
+                        const cef_string_t*, cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
             const auto owned_browser = cef_cpp::Ref<cef_browser_t>::adopt(browser);
             cef_cpp::release(frame);
             std::string url;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cef/include/cef_scheme.h"
+#include "include/capi/cef_scheme_capi.h"
 
 namespace crv::cef {
 
