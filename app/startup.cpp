@@ -134,8 +134,9 @@ int start_up(int argc, char** argv) {
         mpv::destroy_player();
         return 0;
     }
-    const int run_result = run(RunInputs{cef::make_main_args(argc, argv), resolved.remote_debug_port,
-                                         resolved.disable_gpu_compositing});
+    const int run_result =
+        run(RunInputs{cef::make_main_args(argc, argv), resolved.remote_debug_port,
+                      resolved.disable_gpu_compositing});
     // A failed run ends the same way as a good one: left alive, libmpv's
     // video thread would still be drawing while the exit handlers of its GL
     // driver tear that driver down under it.

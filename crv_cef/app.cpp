@@ -38,7 +38,8 @@ public:
             cef_cpp::release(command_line);
             return 0;
         };
-        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*, int64_t delay) CEF_CALLBACK {
+        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*,
+                                               int64_t delay) CEF_CALLBACK {
             if (const platform_abi::MessagePumpDriver* pump =
                     platform_abi::get().message_pump_driver()) {
                 pump->schedule_work(delay);
@@ -60,15 +61,19 @@ public:
             const auto owned = Ref<cef_command_line_t>::adopt(command_line);
             apply_switches(process_type, command_line);
         };
-        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) CEF_CALLBACK {
+        api.on_register_custom_schemes = [](cef_app_t*,
+                                            cef_scheme_registrar_t* registrar) CEF_CALLBACK {
             registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(),
                                          kAppSchemeOptions);
         };
-        api.get_resource_bundle_handler = [](cef_app_t*) CEF_CALLBACK -> cef_resource_bundle_handler_t* {
-            return nullptr;
+        api.get_resource_bundle_handler =
+            [](cef_app_t*) CEF_CALLBACK -> cef_resource_bundle_handler_t* { return nullptr; };
+        api.get_browser_process_handler = [](cef_app_t* s) CEF_CALLBACK {
+            return of(s)->m_browser.share();
         };
-        api.get_browser_process_handler = [](cef_app_t* s) CEF_CALLBACK { return of(s)->m_browser.share(); };
-        api.get_render_process_handler = [](cef_app_t* s) CEF_CALLBACK { return of(s)->m_render.share(); };
+        api.get_render_process_handler = [](cef_app_t* s) CEF_CALLBACK {
+            return of(s)->m_render.share();
+        };
     }
 
     static App* of(cef_app_t* s) { return cef_cpp::self<App>(s); }

@@ -81,9 +81,9 @@ public:
         api.on_before_popup = [](cef_life_span_handler_t* self, cef_browser_t* browser,
                                  cef_frame_t* frame, int, const cef_string_t* target_url,
                                  const cef_string_t*, cef_window_open_disposition_t,
-                                 int user_gesture, const cef_popup_features_t*,
-                                 cef_window_info_t*, cef_client_t**,
-                                 cef_browser_settings_t*, cef_dictionary_value_t**, int*) CEF_CALLBACK {
+                                 int user_gesture, const cef_popup_features_t*, cef_window_info_t*,
+                                 cef_client_t**, cef_browser_settings_t*, cef_dictionary_value_t**,
+                                 int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             // Popups never become browser windows; web links go to the system browser.
@@ -109,11 +109,13 @@ public:
             }
             return 1;
         };
-        api.on_after_created = [](cef_life_span_handler_t* self, cef_browser_t* browser) CEF_CALLBACK {
+        api.on_after_created = [](cef_life_span_handler_t* self,
+                                  cef_browser_t* browser) CEF_CALLBACK {
             const auto owned = Ref<cef_browser_t>::adopt(browser);
             layer_of(self)->on_after_created(browser);
         };
-        api.on_before_close = [](cef_life_span_handler_t* self, cef_browser_t* browser) CEF_CALLBACK {
+        api.on_before_close = [](cef_life_span_handler_t* self,
+                                 cef_browser_t* browser) CEF_CALLBACK {
             cef_cpp::release(browser);
             const LayerPtr& layer = layer_of(self);
             end_open_menu(layer);
@@ -212,7 +214,8 @@ public:
             info->available_rect = info->rect;
             return 1;
         };
-        api.on_popup_show = [](cef_render_handler_t* self, cef_browser_t* browser, int show) CEF_CALLBACK {
+        api.on_popup_show = [](cef_render_handler_t* self, cef_browser_t* browser,
+                               int show) CEF_CALLBACK {
             cef_cpp::release(browser);
             layer_of(self)->on_popup_show(show != 0);
         };
@@ -332,9 +335,15 @@ public:
         api.get_context_menu_handler = [](cef_client_t* s) CEF_CALLBACK {
             return of(s)->m_context_menu.share();
         };
-        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_display.share(); };
-        api.get_keyboard_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_keyboard.share(); };
-        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_life_span.share(); };
+        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK {
+            return of(s)->m_display.share();
+        };
+        api.get_keyboard_handler = [](cef_client_t* s) CEF_CALLBACK {
+            return of(s)->m_keyboard.share();
+        };
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK {
+            return of(s)->m_life_span.share();
+        };
         api.get_load_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_load.share(); };
         api.get_render_handler = &Client::render_handler;
         api.on_process_message_received = [](cef_client_t* self, cef_browser_t* browser,

@@ -81,7 +81,8 @@ class KeyboardHandler : public Holder<cef_keyboard_handler_t> {
 public:
     explicit KeyboardHandler(LayerPtr owner) : Holder(std::move(owner)) {
         api.on_pre_key_event = [](cef_keyboard_handler_t* self, cef_browser_t* browser,
-                                  const cef_key_event_t* event, cef_event_handle_t, int*) CEF_CALLBACK {
+                                  const cef_key_event_t* event, cef_event_handle_t,
+                                  int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             return event != nullptr && take_paste_shortcut(layer_of(self), *event) ? 1 : 0;
         };

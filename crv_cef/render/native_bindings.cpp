@@ -19,7 +19,8 @@ public:
                          size_t count, cef_v8_value_t* const* arguments, cef_v8_value_t**,
                          cef_string_t*) CEF_CALLBACK {
             cef_cpp::release(object);
-            const auto message = Ref<cef_process_message_t>::adopt(cef_process_message_create(name));
+            const auto message =
+                Ref<cef_process_message_t>::adopt(cef_process_message_create(name));
             const auto list =
                 message ? Ref<cef_list_value_t>::adopt(message->get_argument_list(message.get()))
                         : Ref<cef_list_value_t>();

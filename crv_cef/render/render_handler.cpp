@@ -39,7 +39,8 @@ public:
                 of(s)->m_records->remove(id);
             }
         };
-        api.on_browser_destroyed = [](cef_render_process_handler_t* s, cef_browser_t* browser) CEF_CALLBACK {
+        api.on_browser_destroyed = [](cef_render_process_handler_t* s,
+                                      cef_browser_t* browser) CEF_CALLBACK {
             const int id = browser->get_identifier(browser);
             cef_cpp::release(browser);
             of(s)->m_records->remove(id);
@@ -51,14 +52,14 @@ public:
             const auto owned_context = Ref<cef_v8_context_t>::adopt(context);
             of(s)->set_up_page(browser->get_identifier(browser), frame, context);
         };
-        api.on_process_message_received = [](cef_render_process_handler_t* s,
-                                             cef_browser_t* browser, cef_frame_t* frame,
-                                             cef_process_id_t, cef_process_message_t* message) CEF_CALLBACK {
-            const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
-            const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
-            const auto owned_message = Ref<cef_process_message_t>::adopt(message);
-            return of(s)->answer(browser->get_identifier(browser), frame, message) ? 1 : 0;
-        };
+        api.on_process_message_received =
+            [](cef_render_process_handler_t* s, cef_browser_t* browser, cef_frame_t* frame,
+               cef_process_id_t, cef_process_message_t* message) CEF_CALLBACK {
+                const auto owned_browser = Ref<cef_browser_t>::adopt(browser);
+                const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
+                const auto owned_message = Ref<cef_process_message_t>::adopt(message);
+                return of(s)->answer(browser->get_identifier(browser), frame, message) ? 1 : 0;
+            };
     }
 
 private:

@@ -112,7 +112,8 @@ class Factory : public cef_cpp::RefCounted<cef_scheme_handler_factory_t> {
 public:
     Factory() {
         api.create = [](cef_scheme_handler_factory_t*, cef_browser_t* browser, cef_frame_t* frame,
-                        const cef_string_t*, cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
+                        const cef_string_t*,
+                        cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
             const auto owned_browser = cef_cpp::Ref<cef_browser_t>::adopt(browser);
             cef_cpp::release(frame);
             std::string url;
