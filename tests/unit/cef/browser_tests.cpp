@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "include/capi/cef_render_handler_capi.h"
 #include "include/capi/cef_task_capi.h"
 #include "include/capi/cef_values_capi.h"
+#include "tests/support/texture_paint.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
@@ -34,14 +34,6 @@ int id_of(cef_browser_t* browser) {
 }
 
 void drop(cef_frame_t* frame) { cef_cpp::release(frame); }
-
-// The texture of an accelerated paint on Linux: its first plane's descriptor.
-const void* texture_of(const cef_accelerated_paint_info_t& info) {
-    if (info.plane_count < 1) {
-        return nullptr;
-    }
-    return reinterpret_cast<const void*>(static_cast<std::intptr_t>(info.planes[0].fd));
-}
 
 // Browsers as the client was handed them, kept by the test to drive hosts.
 std::mutex g_browsers_mutex;
@@ -147,7 +139,7 @@ public:
                                       const cef_rect_t*, const cef_accelerated_paint_info_t* info) CEF_CALLBACK {
             journal().add(fmt::format("accelerated {} type={} rects={} handle={} format={}",
                                       id_of(b), static_cast<int>(type), count,
-                                      texture_of(*info), static_cast<int>(info->format)));
+                                      crv::testing::texture_of(*info), static_cast<int>(info->format)));
         };
     }
 };
@@ -260,7 +252,8 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
     cef_sim::open_popup(id, "https://blocked.example/", CEF_WOD_NEW_FOREGROUND_TAB);
     cef_sim::open_popup(id, "allow://x", CEF_WOD_NEW_POPUP);
     cef_sim::paint(id, PET_VIEW, {{0, 0, 10, 5}, {3, 3, 1, 1}}, 16, 8);
-    cef_sim::accelerated_paint(id, PET_POPUP, {{0, 0, 4, 4}}, reinterpret_cast<void*>(0x1234), 7);
+    cef_sim::accelerated_paint(id, PET_POPUP, {{0, 0, 4, 4}},
+                               crv::testing::texture_paint(0x1234, static_cast<cef_color_type_t>(7)));
     cef_sim::send_from_renderer(id, "playerLoad", {"http://x/a.mkv", "0"});
     ASSERT_TRUE(cef_sim::wait_idle());
     const Lines expected{

@@ -90,12 +90,23 @@ TEST(PageSignal, ACopyCarriesItsTextAndMembersOfTheWrongKindReadAsNothing) {
 
 TEST(PageSignal, CssCursorsBecomeTheTypesThatShowThem) {
     const std::pair<const char*, cef_cursor_type_t> cases[] = {
-        {"default", CT_POINTER}, {"pointer", CT_HAND},   {"text", CT_IBEAM},
-        {"wait", CT_WAIT},       {"progress", 34},       {"help", 5},
-        {"crosshair", CT_CROSS}, {"move", 29},           {"ew-resize", 15},
-        {"ns-resize", 14},       {"nwse-resize", 17},    {"col-resize", 18},
-        {"not-allowed", 38},     {"none", 37},           {"grab", 41},
-        {"zoom-in", 39},         {"no-such-cursor", CT_POINTER},
+        {"default", CT_POINTER},
+        {"pointer", CT_HAND},
+        {"text", CT_IBEAM},
+        {"wait", CT_WAIT},
+        {"progress", CT_PROGRESS},
+        {"help", CT_HELP},
+        {"crosshair", CT_CROSS},
+        {"move", CT_MOVE},
+        {"ew-resize", CT_EASTWESTRESIZE},
+        {"ns-resize", CT_NORTHSOUTHRESIZE},
+        {"nwse-resize", CT_NORTHWESTSOUTHEASTRESIZE},
+        {"col-resize", CT_COLUMNRESIZE},
+        {"not-allowed", CT_NOTALLOWED},
+        {"none", CT_NONE},
+        {"grab", CT_GRAB},
+        {"zoom-in", CT_ZOOMIN},
+        {"no-such-cursor", CT_POINTER},
     };
     for (const auto& [css, type] : cases) {
         EXPECT_EQ(cursor_type(css), type) << css;

@@ -11,6 +11,7 @@
 #include "include/capi/cef_app_capi.h"
 #include "include/capi/cef_browser_capi.h"
 #include "include/capi/cef_values_capi.h"
+#include "tests/support/texture_paint.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 
 namespace crv::cef {
@@ -241,7 +242,7 @@ TEST_F(Layers, SoftwarePaintsReachThePlatformOrAreDroppedWithoutSurface) {
     EXPECT_FALSE(bare->surface());
     const std::size_t before = FakePlatform::the().layer_calls().size();
     cef_sim::paint(browser_id(bare), PET_VIEW, {{0, 0, 1, 1}}, 4, 4);
-    cef_sim::accelerated_paint(browser_id(bare), PET_VIEW, {}, nullptr, 0);
+    cef_sim::accelerated_paint(browser_id(bare), PET_VIEW, {}, cef_accelerated_paint_info_t{});
     settle();
     EXPECT_EQ(FakePlatform::the().layer_calls().size(), before);  // dropped
     EXPECT_EQ(bare->paint_state().frames(), 0U);
@@ -274,9 +275,11 @@ TEST_F(Layers, SharedTexturesPumpRepaintsUntilFramesArriveAtFullRate) {
 
     // 61 paints within one frame interval stop the pump and the page loop.
     for (int i = 0; i < 61; ++i) {
-        cef_sim::accelerated_paint(id, PET_VIEW, {{0, 0, 1, 1}}, reinterpret_cast<void*>(0x10), 0);
+        cef_sim::accelerated_paint(id, PET_VIEW, {{0, 0, 1, 1}},
+                                   testing::texture_paint(0x10, CEF_COLOR_TYPE_RGBA_8888));
     }
-    cef_sim::accelerated_paint(id, PET_POPUP, {}, reinterpret_cast<void*>(0x20), 0);
+    cef_sim::accelerated_paint(id, PET_POPUP, {},
+                               testing::texture_paint(0x20, CEF_COLOR_TYPE_RGBA_8888));
     settle();
     EXPECT_EQ(cef_sim::browser(id)->scripts,
               Lines{"window.__cefStopRaf && window.__cefStopRaf();"});
