@@ -39,7 +39,8 @@ std::atomic<cef_browser_t*> g_browser{nullptr};  // one reference held while set
 class Render : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     Render() {
-        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* browser, cef_rect_t* rect) CEF_CALLBACK {
+        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* browser,
+                               cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             *rect = {0, 0, kWidth, kHeight};
         };
@@ -54,15 +55,21 @@ public:
 class LifeSpan : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:
     LifeSpan() {
-        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) CEF_CALLBACK { g_browser = browser; };
+        api.on_after_created = [](cef_life_span_handler_t*, cef_browser_t* browser) CEF_CALLBACK {
+            g_browser = browser;
+        };
     }
 };
 
 class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     Client() {
-        api.get_render_handler = [](cef_client_t*) CEF_CALLBACK { return &cef_cpp::make<Render>()->api; };
-        api.get_life_span_handler = [](cef_client_t*) CEF_CALLBACK { return &cef_cpp::make<LifeSpan>()->api; };
+        api.get_render_handler = [](cef_client_t*) CEF_CALLBACK {
+            return &cef_cpp::make<Render>()->api;
+        };
+        api.get_life_span_handler = [](cef_client_t*) CEF_CALLBACK {
+            return &cef_cpp::make<LifeSpan>()->api;
+        };
     }
 };
 

@@ -21,7 +21,8 @@ namespace {
 class SchemeApp : public cef_cpp::RefCounted<cef_app_t> {
 public:
     SchemeApp() {
-        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) CEF_CALLBACK {
+        api.on_register_custom_schemes = [](cef_app_t*,
+                                            cef_scheme_registrar_t* registrar) CEF_CALLBACK {
             registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(), 83);
         };
     }

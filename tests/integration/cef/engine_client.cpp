@@ -48,7 +48,8 @@ namespace {
 class RenderHandler : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     explicit RenderHandler(Recorder* recorder) : m_recorder(recorder) {
-        api.get_view_rect = [](cef_render_handler_t* s, cef_browser_t* browser, cef_rect_t* rect) CEF_CALLBACK {
+        api.get_view_rect = [](cef_render_handler_t* s, cef_browser_t* browser,
+                               cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(browser);
             const Recorder* r = cef_cpp::self<RenderHandler>(s)->m_recorder;
             *rect = {0, 0, r->width(), r->height()};
@@ -335,7 +336,8 @@ public:
     Factory(std::string body, std::string mime)
         : m_body(std::make_shared<const std::string>(std::move(body))), m_mime(std::move(mime)) {
         api.create = [](cef_scheme_handler_factory_t* s, cef_browser_t* browser, cef_frame_t* frame,
-                        const cef_string_t*, cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
+                        const cef_string_t*,
+                        cef_request_t* request) CEF_CALLBACK -> cef_resource_handler_t* {
             cef_cpp::release(browser);
             cef_cpp::release(frame);
             cef_cpp::release(request);

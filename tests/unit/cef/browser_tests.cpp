@@ -42,7 +42,8 @@ std::map<int, Ref<cef_browser_t>> g_browsers;  // guarded by g_browsers_mutex
 class Display : public cef_cpp::RefCounted<cef_display_handler_t> {
 public:
     Display() {
-        api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* b, int on) CEF_CALLBACK {
+        api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* b,
+                                           int on) CEF_CALLBACK {
             journal().add(fmt::format("fullscreen {} {}", id_of(b), on));
         };
         api.on_console_message = [](cef_display_handler_t*, cef_browser_t* b,
@@ -99,7 +100,8 @@ private:
 class Load : public cef_cpp::RefCounted<cef_load_handler_t> {
 public:
     Load() {
-        api.on_load_end = [](cef_load_handler_t*, cef_browser_t* b, cef_frame_t* f, int status) CEF_CALLBACK {
+        api.on_load_end = [](cef_load_handler_t*, cef_browser_t* b, cef_frame_t* f,
+                             int status) CEF_CALLBACK {
             journal().add(fmt::format("load_end {} main={} {}", id_of(b), f->is_main(f), status));
             drop(f);
         };
@@ -116,17 +118,20 @@ public:
 class Render : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     Render() {
-        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* b, cef_rect_t* rect) CEF_CALLBACK {
+        api.get_view_rect = [](cef_render_handler_t*, cef_browser_t* b,
+                               cef_rect_t* rect) CEF_CALLBACK {
             cef_cpp::release(b);
             *rect = {0, 0, 640, 360};
         };
-        api.get_screen_info = [](cef_render_handler_t*, cef_browser_t* b, cef_screen_info_t* info) CEF_CALLBACK {
+        api.get_screen_info = [](cef_render_handler_t*, cef_browser_t* b,
+                                 cef_screen_info_t* info) CEF_CALLBACK {
             cef_cpp::release(b);
             info->device_scale_factor = 2.0F;
             return 1;
         };
         api.on_paint = [](cef_render_handler_t*, cef_browser_t* b, cef_paint_element_type_t type,
-                          size_t count, const cef_rect_t* rects, const void* buffer, int w, int h) CEF_CALLBACK {
+                          size_t count, const cef_rect_t* rects, const void* buffer, int w,
+                          int h) CEF_CALLBACK {
             const auto* pixels = static_cast<const unsigned char*>(buffer);
             journal().add(fmt::format("paint {} type={} rects={} first={}x{} {}x{} last={}",
                                       id_of(b), static_cast<int>(type), count,
@@ -136,10 +141,12 @@ public:
         };
         api.on_accelerated_paint = [](cef_render_handler_t*, cef_browser_t* b,
                                       cef_paint_element_type_t type, size_t count,
-                                      const cef_rect_t*, const cef_accelerated_paint_info_t* info) CEF_CALLBACK {
+                                      const cef_rect_t*,
+                                      const cef_accelerated_paint_info_t* info) CEF_CALLBACK {
             journal().add(fmt::format("accelerated {} type={} rects={} handle={} format={}",
                                       id_of(b), static_cast<int>(type), count,
-                                      crv::testing::texture_of(*info), static_cast<int>(info->format)));
+                                      crv::testing::texture_of(*info),
+                                      static_cast<int>(info->format)));
         };
     }
 };
@@ -148,10 +155,16 @@ class Client : public cef_cpp::RefCounted<cef_client_t> {
 public:
     explicit Client(bool veto) : m_life_span(Ref<cef_life_span_handler_t>::adopt(
                                      &cef_cpp::make<LifeSpan>(veto)->api)) {
-        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_display.share(); };
-        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_life_span.share(); };
+        api.get_display_handler = [](cef_client_t* s) CEF_CALLBACK {
+            return of(s)->m_display.share();
+        };
+        api.get_life_span_handler = [](cef_client_t* s) CEF_CALLBACK {
+            return of(s)->m_life_span.share();
+        };
         api.get_load_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_load.share(); };
-        api.get_render_handler = [](cef_client_t* s) CEF_CALLBACK { return of(s)->m_render.share(); };
+        api.get_render_handler = [](cef_client_t* s) CEF_CALLBACK {
+            return of(s)->m_render.share();
+        };
         api.on_process_message_received = [](cef_client_t*, cef_browser_t* b, cef_frame_t* f,
                                              cef_process_id_t source,
                                              cef_process_message_t* message) CEF_CALLBACK {
@@ -252,8 +265,9 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
     cef_sim::open_popup(id, "https://blocked.example/", CEF_WOD_NEW_FOREGROUND_TAB);
     cef_sim::open_popup(id, "allow://x", CEF_WOD_NEW_POPUP);
     cef_sim::paint(id, PET_VIEW, {{0, 0, 10, 5}, {3, 3, 1, 1}}, 16, 8);
+    const auto format = static_cast<cef_color_type_t>(7);
     cef_sim::accelerated_paint(id, PET_POPUP, {{0, 0, 4, 4}},
-                               crv::testing::texture_paint(0x1234, static_cast<cef_color_type_t>(7)));
+                               crv::testing::texture_paint(0x1234, format));
     cef_sim::send_from_renderer(id, "playerLoad", {"http://x/a.mkv", "0"});
     ASSERT_TRUE(cef_sim::wait_idle());
     const Lines expected{

@@ -104,7 +104,8 @@ public:
 class Render : public cef_cpp::RefCounted<cef_render_handler_t> {
 public:
     Render() {
-        api.on_popup_show = [](cef_render_handler_t*, cef_browser_t* browser, int show) CEF_CALLBACK {
+        api.on_popup_show = [](cef_render_handler_t*, cef_browser_t* browser,
+                               int show) CEF_CALLBACK {
             cef_cpp::release(browser);
             journal().add(fmt::format("popup_show {}", show));
         };
@@ -138,7 +139,8 @@ class Keyboard : public cef_cpp::RefCounted<cef_keyboard_handler_t> {
 public:
     Keyboard() {
         api.on_pre_key_event = [](cef_keyboard_handler_t*, cef_browser_t* browser,
-                                  const cef_key_event_t* event, cef_event_handle_t, int*) CEF_CALLBACK {
+                                  const cef_key_event_t* event, cef_event_handle_t,
+                                  int*) CEF_CALLBACK {
             cef_cpp::release(browser);
             journal().add(fmt::format("pre_key {} native={}", event->windows_key_code,
                                       event->native_key_code));

@@ -29,7 +29,8 @@ public:
         api.on_context_initialized = [](cef_browser_process_handler_t*) CEF_CALLBACK {
             journal().add(fmt::format("context_initialized ui={}", cef_currently_on(TID_UI)));
         };
-        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*, int64_t delay) CEF_CALLBACK {
+        api.on_schedule_message_pump_work = [](cef_browser_process_handler_t*,
+                                               int64_t delay) CEF_CALLBACK {
             journal().add(fmt::format("pump_work({})", delay));
         };
     }
@@ -52,7 +53,8 @@ public:
                                       kind, cef_currently_on(TID_RENDERER),
                                       cef_cpp::Ref<cef_browser_host_t>::adopt(browser->get_host(browser)) ? "yes" : "none"));
         };
-        api.on_browser_destroyed = [](cef_render_process_handler_t*, cef_browser_t* browser) CEF_CALLBACK {
+        api.on_browser_destroyed = [](cef_render_process_handler_t*,
+                                      cef_browser_t* browser) CEF_CALLBACK {
             journal().add(fmt::format("renderer destroyed {}", browser->get_identifier(browser)));
             cef_cpp::release(browser);
         };
@@ -85,7 +87,8 @@ public:
                                                    cef_cpp::String("").get());
             cef_cpp::release(command_line);
         };
-        api.on_register_custom_schemes = [](cef_app_t*, cef_scheme_registrar_t* registrar) CEF_CALLBACK {
+        api.on_register_custom_schemes = [](cef_app_t*,
+                                            cef_scheme_registrar_t* registrar) CEF_CALLBACK {
             registrar->add_custom_scheme(registrar, cef_cpp::String("app").get(), 83);
         };
         api.get_browser_process_handler = [](cef_app_t* s) CEF_CALLBACK {

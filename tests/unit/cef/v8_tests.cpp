@@ -141,7 +141,8 @@ public:
         // A reply from the browser becomes a call of the page's callback.
         api.on_process_message_received = [](cef_render_process_handler_t*,
                                              cef_browser_t* browser, cef_frame_t* frame,
-                                             cef_process_id_t, cef_process_message_t* message) CEF_CALLBACK {
+                                             cef_process_id_t,
+                                             cef_process_message_t* message) CEF_CALLBACK {
             cef_cpp::release(browser);
             const auto owned_frame = Ref<cef_frame_t>::adopt(frame);
             const auto owned_message = Ref<cef_process_message_t>::adopt(message);
