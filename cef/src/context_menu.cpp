@@ -186,7 +186,7 @@ public:
             of(s)->end(fmt::format("cont({},{})", command_id, flags), command_id, flags);
         };
         api.cancel = [](cef_run_context_menu_callback_t* s) {
-            of(s)->end("cancel", std::nullopt, 0);
+            of(s)->end("cancel", std::nullopt, EVENTFLAG_NONE);
         };
     }
 

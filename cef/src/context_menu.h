@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_context_menu.h"
-#include "cef/include/cef_sim.h"
+#include "include/capi/cef_context_menu_handler_capi.h"
+#include "cef/testing/cef_sim.h"
 
 namespace cef_runtime {
 

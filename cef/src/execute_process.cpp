@@ -1,9 +1,32 @@
+// Process entry: tells a sub-process launch (a "--type=" switch) from the
+// user's launch of the browser process.
 #include <string_view>
 
-#include "cef/include/cef_app.h"
+#include "include/capi/cef_app_capi.h"
+
+#if defined(_WIN32)
+#include <shellapi.h>
+#endif
 
 namespace {
 
+#if defined(_WIN32)
+// On Windows the main arguments carry only the module handle: the switches
+// come from the process's own command line.
+bool is_subprocess_launch(const cef_main_args_t* /*args*/) {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr) {
+        return false;
+    }
+    bool subprocess = false;
+    for (int i = 1; i < argc; ++i) {
+        subprocess = subprocess || std::wstring_view(argv[i]).starts_with(L"--type=");
+    }
+    LocalFree(argv);
+    return subprocess;
+}
+#else
 bool is_subprocess_launch(const cef_main_args_t* args) {
     if (args == nullptr) {
         return false;
@@ -15,6 +38,7 @@ bool is_subprocess_launch(const cef_main_args_t* args) {
     }
     return false;
 }
+#endif
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // Process messages: a name and an argument list.
 #include <string>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_process_message.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_process_message_capi.h"
 #include "cef/src/value_store.h"
 
 namespace cef_runtime {
@@ -20,7 +20,7 @@ public:
         api.get_name = [](cef_process_message_t* s) {
             const std::u16string& text = cef_cpp::self<ProcessMessage>(s)->m_name;
             cef_string_userfree_t out = cef_string_userfree_alloc();
-            cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), out,
+            cef_string_utf16_set(text.data(), text.size(), out,
                                  1);
             return out;
         };
@@ -43,7 +43,7 @@ extern "C" cef_process_message_t* cef_process_message_create(const cef_string_t*
     }
     std::u16string text;
     if (name->str != nullptr) {
-        text.assign(reinterpret_cast<const char16_t*>(name->str), name->length);
+        text.assign(name->str, name->length);
     }
     return &cef_cpp::make<cef_runtime::ProcessMessage>(
                 std::move(text), std::make_shared<cef_runtime::ListData>())

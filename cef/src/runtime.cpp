@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "cef/include/cef_task.h"
+#include "include/capi/cef_task_capi.h"
 
 namespace cef_runtime {
 
@@ -17,7 +17,8 @@ struct SchemeRegistrar {
     std::vector<std::pair<std::string, int>>* schemes = nullptr;
 };
 
-int add_custom_scheme(cef_scheme_registrar_t* self, const cef_string_t* name, int options) {
+int CEF_CALLBACK add_custom_scheme(cef_scheme_registrar_t* self, const cef_string_t* name,
+                                   int options) {
     auto* registrar = reinterpret_cast<SchemeRegistrar*>(self);
     registrar->schemes->emplace_back(cef_cpp::to_utf8(name), options);
     return 1;
@@ -66,7 +67,7 @@ void Runtime::process_command_line(cef_sim::Process process, cef_app_t* app) {
     }
     if (app->on_register_custom_schemes != nullptr) {
         SchemeRegistrar registrar;
-        registrar.api.size = sizeof(cef_scheme_registrar_t);
+        registrar.api.base.size = sizeof(cef_scheme_registrar_t);
         registrar.api.add_custom_scheme = &add_custom_scheme;
         registrar.schemes = &schemes;
         app->on_register_custom_schemes(app, &registrar.api);
@@ -82,7 +83,9 @@ bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
     {
         std::lock_guard lock(m_mutex);
         const bool fail = std::exchange(m_fail_next_initialize, false);
-        if (m_running || fail || settings.size != sizeof(cef_settings_t) ||
+        // A client built against a newer API sends a larger record; this
+        // runtime reads the members it knows.
+        if (m_running || fail || settings.size < sizeof(cef_settings_t) ||
             (settings.multi_threaded_message_loop == 0 && settings.external_message_pump == 0)) {
             return false;
         }

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_client.h"
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_sim.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_client_capi.h"
+#include "cef/cpp/cef_cpp.h"
+#include "cef/testing/cef_sim.h"
 #include "cef/src/task_runner.h"
 #include "cef/src/v8_store.h"
 #include "cef/src/value_store.h"

@@ -14,6 +14,7 @@ using cef_cpp::make_userfree;
 class Request : public cef_cpp::RefCounted<cef_request_t> {
 public:
     explicit Request(std::string url) : m_url(std::move(url)) {
+        api.is_read_only = [](cef_request_t*) { return 1; };
         api.get_url = [](cef_request_t* s) {
             return make_userfree(cef_cpp::self<Request>(s)->m_url);
         };
@@ -23,6 +24,9 @@ public:
 private:
     std::string m_url;  // immutable
 };
+
+// The read-only request a scheme handler receives (one reference for it).
+cef_request_t* request_for(const std::string& url) { return &cef_cpp::make<Request>(url)->api; }
 
 class Response : public cef_cpp::RefCounted<cef_response_t> {
 public:
@@ -77,14 +81,13 @@ cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size,
     auto handler = cef_cpp::Ref<cef_resource_handler_t>::adopt(factory->create(
         factory.get(), requester ? make_browser(requester, PID_BROWSER) : nullptr,
         requester ? make_frame(requester, PID_BROWSER) : nullptr, scheme_name.get(),
-        cef_request_create_for_url(cef_cpp::String(url).get())));
+        request_for(url)));
     if (!handler) {
         return result;
     }
     result.served = true;
     int handle_request = 0;
-    handler->open(handler.get(), cef_request_create_for_url(cef_cpp::String(url).get()),
-                  &handle_request, nullptr);
+    handler->open(handler.get(), request_for(url), &handle_request, nullptr);
     auto response = cef_cpp::Ref<cef_response_t>::adopt(cef_response_create());
     cef_string_t redirect{};
     handler->get_response_headers(handler.get(), response.share(), &result.response_length,
@@ -122,10 +125,6 @@ int cef_register_scheme_handler_factory(const cef_string_t* scheme_name,
     cef_runtime::Runtime::the().register_factory(cef_cpp::to_utf8(scheme_name),
                                                  cef_cpp::to_utf8(domain_name), owned);
     return 1;
-}
-
-cef_request_t* cef_request_create_for_url(const cef_string_t* url) {
-    return &cef_cpp::make<cef_runtime::Request>(cef_cpp::to_utf8(url))->api;
 }
 
 cef_response_t* cef_response_create(void) {

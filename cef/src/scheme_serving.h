@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 
 namespace cef_runtime {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "cef/src/runtime.h"
 
 namespace cef_sim {
@@ -106,7 +106,8 @@ void fail_load(int id, int error_code, const std::string& error_text) {
         }
         if (load && load->on_load_error != nullptr) {
             load->on_load_error(load.get(), browser_of(state), make_frame(state, PID_BROWSER),
-                                error_code, cef_cpp::String(error_text).get(),
+                                static_cast<cef_errorcode_t>(error_code),
+                                cef_cpp::String(error_text).get(),
                                 cef_cpp::String(url).get());
         }
     });
@@ -116,7 +117,8 @@ void change_cursor(int id, cef_cursor_type_t type) {
     on_ui(id, [type](const StatePtr& state) {
         auto display = client_handler(state, &cef_client_t::get_display_handler);
         if (display && display->on_cursor_change != nullptr) {
-            display->on_cursor_change(display.get(), browser_of(state), nullptr, type, nullptr);
+            display->on_cursor_change(display.get(), browser_of(state), cef_cursor_handle_t{}, type,
+                                      nullptr);
         }
     });
 }
@@ -149,6 +151,8 @@ void open_popup(int id, const std::string& url, cef_window_open_disposition_t di
         auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
         int cancelled = 0;
         if (life_span && life_span->on_before_popup != nullptr) {
+            cef_popup_features_t features{};
+            features.size = sizeof(features);
             cef_window_info_t window_info{};
             window_info.size = sizeof(window_info);
             cef_browser_settings_t settings{};
@@ -158,9 +162,8 @@ void open_popup(int id, const std::string& url, cef_window_open_disposition_t di
             int no_javascript_access = 0;
             cancelled = life_span->on_before_popup(
                 life_span.get(), browser_of(state), make_frame(state, PID_BROWSER), 1,
-                cef_cpp::String(url).get(), nullptr, disposition, user_gesture ? 1 : 0,
-                &window_info, &client,
-                &settings, &extra_info, &no_javascript_access);
+                cef_cpp::String(url).get(), nullptr, disposition, user_gesture ? 1 : 0, &features,
+                &window_info, &client, &settings, &extra_info, &no_javascript_access);
             cef_cpp::release(client);
             cef_cpp::release(extra_info);
         }
@@ -188,14 +191,11 @@ void paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty,
 }
 
 void accelerated_paint(int id, cef_paint_element_type_t type, std::vector<cef_rect_t> dirty,
-                       void* shared_texture_handle, uint64_t format) {
+                       cef_accelerated_paint_info_t info) {
+    info.size = sizeof(info);
     on_ui(id, [=](const StatePtr& state) {
         auto render = client_handler(state, &cef_client_t::get_render_handler);
         if (render && render->on_accelerated_paint != nullptr) {
-            cef_accelerated_paint_info_t info{};
-            info.size = sizeof(info);
-            info.shared_texture_handle = shared_texture_handle;
-            info.format = format;
             render->on_accelerated_paint(render.get(), browser_of(state), type, dirty.size(),
                                          dirty.data(), &info);
         }

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <future>
 
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "cef/src/runtime.h"
 
 namespace cef_sim {
@@ -21,7 +21,7 @@ constexpr auto kCallLimit = std::chrono::seconds(20);
 
 std::u16string utf16(const std::string& text) {
     cef_cpp::String converted(text);
-    return {reinterpret_cast<const char16_t*>(converted.get()->str), converted.get()->length};
+    return {converted.get()->str, converted.get()->length};
 }
 
 V8Data to_v8(const JsValue& value) {

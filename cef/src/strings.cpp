@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "cef/include/cef_base.h"
+#include "include/capi/cef_base_capi.h"
 
 namespace {
 
-void free_utf16(char16* str) { delete[] str; }
+void free_utf16(char16_t* str) { delete[] str; }
 void free_utf8(char* str) { delete[] str; }
 
 // Decodes one strict UTF-8 sequence at `s[i]`; false for malformed input
@@ -75,18 +75,18 @@ void append_utf8(std::string& out, char32_t cp) {
 
 extern "C" {
 
-int cef_string_utf16_set(const char16* src, size_t src_len, cef_string_t* output, int copy) {
+int cef_string_utf16_set(const char16_t* src, size_t src_len, cef_string_t* output, int copy) {
     cef_string_utf16_clear(output);
     if (src == nullptr || src_len == 0) {
         return 1;
     }
     if (copy == 0) {
-        output->str = const_cast<char16*>(src);
+        output->str = const_cast<char16_t*>(src);
         output->length = src_len;
         return 1;
     }
-    auto* buffer = new char16[src_len + 1];
-    std::memcpy(buffer, src, src_len * sizeof(char16));
+    auto* buffer = new char16_t[src_len + 1];
+    std::memcpy(buffer, src, src_len * sizeof(char16_t));
     buffer[src_len] = 0;
     output->str = buffer;
     output->length = src_len;
@@ -132,11 +132,10 @@ int cef_string_utf8_to_utf16(const char* src, size_t src_len, cef_string_t* outp
             text += static_cast<char16_t>(cp);
         }
     }
-    return cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), output,
-                                1);
+    return cef_string_utf16_set(text.data(), text.size(), output, 1);
 }
 
-int cef_string_utf16_to_utf8(const char16* src, size_t src_len, cef_string_utf8_t* output) {
+int cef_string_utf16_to_utf8(const char16_t* src, size_t src_len, cef_string_utf8_t* output) {
     cef_string_utf8_clear(output);
     std::string text;
     for (std::size_t i = 0; src != nullptr && i < src_len; ++i) {

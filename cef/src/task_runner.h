@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "base/worker_thread.h"
-#include "cef/include/cef_task.h"
+#include "include/capi/cef_task_capi.h"
 
 namespace cef_runtime {
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_task.h"
-#include "cef/include/cef_urlrequest.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_task_capi.h"
+#include "include/capi/cef_urlrequest_capi.h"
 
 namespace cef_runtime {
 

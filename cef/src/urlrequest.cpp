@@ -13,7 +13,7 @@
 
 #include "base/fatal.h"
 #include "base/worker_thread.h"
-#include "cef/include/cef_urlrequest.h"
+#include "include/capi/cef_urlrequest_capi.h"
 #include "cef/src/runtime.h"
 #include "cef/src/url_transfer.h"
 
@@ -26,6 +26,7 @@ using cef_cpp::make_userfree;
 class MutableRequest : public cef_cpp::RefCounted<cef_request_t> {
 public:
     MutableRequest() {
+        api.is_read_only = [](cef_request_t*) { return 0; };
         api.get_url = [](cef_request_t* s) { return make_userfree(of(s)->get().first); };
         api.get_method = [](cef_request_t* s) { return make_userfree(of(s)->get().second); };
         api.set_url = [](cef_request_t* s, const cef_string_t* url) {
@@ -189,7 +190,7 @@ cef_request_t* cef_request_create(void) {
 }
 
 cef_urlrequest_t* cef_urlrequest_create(cef_request_t* request, cef_urlrequest_client_t* client,
-                                        void* request_context) {
+                                        cef_request_context_t* request_context) {
     using namespace cef_runtime;
     auto owned_request = cef_cpp::Ref<cef_request_t>::adopt(request);
     auto owned_client = cef_cpp::Ref<cef_urlrequest_client_t>::adopt(client);

@@ -21,18 +21,18 @@ std::u16string text_of(const cef_string_t* value) {
     if (value == nullptr || value->str == nullptr) {
         return {};
     }
-    return {reinterpret_cast<const char16_t*>(value->str), value->length};
+    return {value->str, value->length};
 }
 
 cef_string_userfree_t userfree(const std::u16string& text) {
     cef_string_userfree_t out = cef_string_userfree_alloc();
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), out, 1);
+    cef_string_utf16_set(text.data(), text.size(), out, 1);
     return out;
 }
 
 std::string utf8(const std::u16string& text) {
     cef_string_t view{};
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), &view, 0);
+    cef_string_utf16_set(text.data(), text.size(), &view, 0);
     return cef_cpp::to_utf8(&view);
 }
 
@@ -245,7 +245,7 @@ V8CallOutcome call_v8_function(const std::shared_ptr<V8Object>& function, const 
     cef_v8_value_t* retval = nullptr;
     cef_string_t exception{};
     const cef_string_t name{
-        reinterpret_cast<char16*>(const_cast<char16_t*>(function->function_name.data())),
+        const_cast<char16_t*>(function->function_name.data()),
         function->function_name.size(), nullptr};
     const int handled = handler->execute(handler.get(), &name, wrap_v8(receiver), values.size(),
                                          values.data(), &retval, &exception);

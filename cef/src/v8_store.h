@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "cef/include/cef_cpp.h"
-#include "cef/include/cef_v8.h"
+#include "cef/cpp/cef_cpp.h"
+#include "include/capi/cef_v8_capi.h"
 
 namespace cef_runtime {
 

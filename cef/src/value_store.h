@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "cef/include/cef_values.h"
+#include "include/capi/cef_values_capi.h"
 
 namespace cef_runtime {
 

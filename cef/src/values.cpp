@@ -1,7 +1,7 @@
 // List and dictionary values.
 #include <string>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "cef/src/value_store.h"
 
 namespace cef_runtime {
@@ -12,7 +12,7 @@ std::u16string key_of(const cef_string_t* key) {
     if (key == nullptr || key->str == nullptr) {
         return {};
     }
-    return {reinterpret_cast<const char16_t*>(key->str), key->length};
+    return {key->str, key->length};
 }
 
 Value copy_value(const Value& value) {
@@ -51,11 +51,24 @@ cef_string_userfree_t string_of(const Value* value) {
         return nullptr;
     }
     cef_string_userfree_t out = cef_string_userfree_alloc();
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text->data()), text->size(), out, 1);
+    cef_string_utf16_set(text->data(), text->size(), out, 1);
     return out;
 }
 
 Value string_value(const cef_string_t* value) { return key_of(value); }
+
+// Removes the empty lists and dictionaries of `dict`, a dictionary emptied
+// by the removal included.
+void drop_empty_children(DictData& dict) {
+    std::erase_if(dict.items, [](auto& entry) {
+        if (auto* child = std::get_if<std::shared_ptr<DictData>>(&entry.second)) {
+            drop_empty_children(**child);
+            return (*child)->items.empty();
+        }
+        const auto* list = std::get_if<std::shared_ptr<ListData>>(&entry.second);
+        return list != nullptr && (*list)->items.empty();
+    });
+}
 
 // The value a setter stores for a child handle: a copy of its contents.
 template <typename Handle>
@@ -154,7 +167,13 @@ public:
 
     explicit DictionaryValue(std::shared_ptr<DictData> data) : m_data(std::move(data)) {
         api.is_valid = [](Api*) { return 1; };
-        api.copy = [](Api* s) { return wrap_dictionary(deep_copy(*of(s))); };
+        api.copy = [](Api* s, int exclude_empty_children) {
+            auto copy = deep_copy(*of(s));
+            if (exclude_empty_children != 0) {
+                drop_empty_children(*copy);
+            }
+            return wrap_dictionary(std::move(copy));
+        };
         api.get_size = [](Api* s) { return of(s)->items.size(); };
         api.clear = [](Api* s) {
             of(s)->items.clear();

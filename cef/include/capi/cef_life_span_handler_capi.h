@@ -11,7 +11,6 @@ extern "C" {
 
 // Types this header only passes by pointer.
 typedef struct _cef_client_t cef_client_t;
-typedef struct _cef_popup_features_t cef_popup_features_t;
 
 typedef struct _cef_life_span_handler_t {
     cef_base_ref_counted_t base;

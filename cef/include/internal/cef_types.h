@@ -446,6 +446,11 @@ typedef struct _cef_key_event_t {
     int focus_on_editable_field;
 } cef_key_event_t;
 
+// What a page asked of the window it opens (position, size, kind).
+typedef struct _cef_popup_features_t {
+    size_t size;
+} cef_popup_features_t;
+
 // A pointer position in view pixels with `cef_event_flags_t` modifiers.
 typedef struct _cef_mouse_event_t {
     int x;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_sim.h"
+#include "cef/testing/cef_sim.h"
 #include "cef/src/context_menu.h"
 
 namespace cef_runtime {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 #include "linux/x11_connection.h"
 
 namespace cef_runtime::chromium {

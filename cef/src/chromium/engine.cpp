@@ -35,9 +35,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Not a thread of the API: the engine's own worker, where target set-up
-// waits for replies and frames are decoded. 3 is the one value past the
-// API's ids that their enumeration can still hold.
-constexpr auto kEngineThread = static_cast<cef_thread_id_t>(3);
+// waits for replies and frames are decoded: the one value past the API's
+// thread ids.
+constexpr auto kEngineThread = TID_NUM_VALUES;
 constexpr int kResourceBuffer = 64 * 1024;
 
 // The switches that only make sense for a browser with windows of its own.
@@ -82,16 +82,21 @@ struct Target {
 constexpr std::chrono::milliseconds kSettleDelay{250};
 
 // Chromium's names of common network failures, with their numbers.
-int error_code_of(const std::string& text) {
-    static const std::map<std::string, int> codes{
-        {"net::ERR_FAILED", -2},           {"net::ERR_ABORTED", -3},
-        {"net::ERR_TIMED_OUT", -7},        {"net::ERR_FILE_NOT_FOUND", -6},
-        {"net::ERR_CONNECTION_RESET", -101}, {"net::ERR_CONNECTION_REFUSED", -102},
-        {"net::ERR_NAME_NOT_RESOLVED", -105}, {"net::ERR_ADDRESS_UNREACHABLE", -109},
-        {"net::ERR_INVALID_URL", -300},    {"net::ERR_UNKNOWN_URL_SCHEME", -302},
+cef_errorcode_t error_code_of(const std::string& text) {
+    static const std::map<std::string, cef_errorcode_t> codes{
+        {"net::ERR_FAILED", ERR_FAILED},
+        {"net::ERR_ABORTED", ERR_ABORTED},
+        {"net::ERR_TIMED_OUT", ERR_TIMED_OUT},
+        {"net::ERR_FILE_NOT_FOUND", ERR_FILE_NOT_FOUND},
+        {"net::ERR_CONNECTION_RESET", ERR_CONNECTION_RESET},
+        {"net::ERR_CONNECTION_REFUSED", ERR_CONNECTION_REFUSED},
+        {"net::ERR_NAME_NOT_RESOLVED", ERR_NAME_NOT_RESOLVED},
+        {"net::ERR_ADDRESS_UNREACHABLE", ERR_ADDRESS_UNREACHABLE},
+        {"net::ERR_INVALID_URL", ERR_INVALID_URL},
+        {"net::ERR_UNKNOWN_URL_SCHEME", ERR_UNKNOWN_URL_SCHEME},
     };
     const auto found = codes.find(text);
-    return found != codes.end() ? found->second : -2;
+    return found != codes.end() ? found->second : ERR_FAILED;
 }
 
 cef_log_severity_t severity_of(const std::string& type) {
@@ -772,6 +777,8 @@ private:
             if (!life_span || life_span->on_before_popup == nullptr || is_closed(state)) {
                 return;
             }
+            cef_popup_features_t popup_features{};
+            popup_features.size = sizeof(popup_features);
             cef_window_info_t window{};
             window.size = sizeof(window);
             window.windowless_rendering_enabled = 1;
@@ -784,7 +791,7 @@ private:
                 life_span.get(), make_browser(state, PID_BROWSER), make_frame(state, PID_BROWSER),
                 0, cef_cpp::String(url).get(), cef_cpp::String(name).get(),
                 features ? CEF_WOD_NEW_POPUP : CEF_WOD_NEW_FOREGROUND_TAB, gesture ? 1 : 0,
-                &window, &client, &settings, &extra, &no_javascript_access);
+                &popup_features, &window, &client, &settings, &extra, &no_javascript_access);
             cef_cpp::release(client);
             cef_cpp::release(extra);
         });

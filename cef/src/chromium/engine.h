@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cef/include/cef_app.h"
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_app_capi.h"
+#include "include/capi/cef_client_capi.h"
 
 namespace cef_runtime {
 struct BrowserState;

@@ -197,18 +197,41 @@ struct CursorName {
 
 // CSS keywords and the cursor types that show them.
 constexpr std::array<CursorName, 35> kCursors{{
-    {"default", CT_POINTER},  {"crosshair", CT_CROSS},   {"pointer", CT_HAND},
-    {"text", CT_IBEAM},       {"wait", CT_WAIT},         {"help", 5},
-    {"e-resize", 6},          {"n-resize", 7},           {"ne-resize", 8},
-    {"nw-resize", 9},         {"s-resize", 10},          {"se-resize", 11},
-    {"sw-resize", 12},        {"w-resize", 13},          {"ns-resize", 14},
-    {"ew-resize", 15},        {"nesw-resize", 16},       {"nwse-resize", 17},
-    {"col-resize", 18},       {"row-resize", 19},        {"all-scroll", 29},
-    {"move", 29},             {"vertical-text", 30},     {"cell", 31},
-    {"context-menu", 32},     {"alias", 33},             {"progress", 34},
-    {"no-drop", 35},          {"copy", 36},              {"none", 37},
-    {"not-allowed", 38},      {"zoom-in", 39},           {"zoom-out", 40},
-    {"grab", 41},             {"grabbing", 42},
+    {"default", CT_POINTER},
+    {"crosshair", CT_CROSS},
+    {"pointer", CT_HAND},
+    {"text", CT_IBEAM},
+    {"wait", CT_WAIT},
+    {"help", CT_HELP},
+    {"e-resize", CT_EASTRESIZE},
+    {"n-resize", CT_NORTHRESIZE},
+    {"ne-resize", CT_NORTHEASTRESIZE},
+    {"nw-resize", CT_NORTHWESTRESIZE},
+    {"s-resize", CT_SOUTHRESIZE},
+    {"se-resize", CT_SOUTHEASTRESIZE},
+    {"sw-resize", CT_SOUTHWESTRESIZE},
+    {"w-resize", CT_WESTRESIZE},
+    {"ns-resize", CT_NORTHSOUTHRESIZE},
+    {"ew-resize", CT_EASTWESTRESIZE},
+    {"nesw-resize", CT_NORTHEASTSOUTHWESTRESIZE},
+    {"nwse-resize", CT_NORTHWESTSOUTHEASTRESIZE},
+    {"col-resize", CT_COLUMNRESIZE},
+    {"row-resize", CT_ROWRESIZE},
+    {"all-scroll", CT_MOVE},
+    {"move", CT_MOVE},
+    {"vertical-text", CT_VERTICALTEXT},
+    {"cell", CT_CELL},
+    {"context-menu", CT_CONTEXTMENU},
+    {"alias", CT_ALIAS},
+    {"progress", CT_PROGRESS},
+    {"no-drop", CT_NODROP},
+    {"copy", CT_COPY},
+    {"none", CT_NONE},
+    {"not-allowed", CT_NOTALLOWED},
+    {"zoom-in", CT_ZOOMIN},
+    {"zoom-out", CT_ZOOMOUT},
+    {"grab", CT_GRAB},
+    {"grabbing", CT_GRABBING},
 }};
 
 // The event a page's `window.close` sends to the engine's world.
@@ -350,8 +373,8 @@ void PageSignals::report_cursor(const std::shared_ptr<BrowserState>& state, cef_
     m_cursors[state->id] = type;
     auto display = client_handler(state, &cef_client_t::get_display_handler);
     if (display && display->on_cursor_change != nullptr) {
-        display->on_cursor_change(display.get(), make_browser(state, PID_BROWSER), nullptr, type,
-                                  nullptr);
+        display->on_cursor_change(display.get(), make_browser(state, PID_BROWSER),
+                                  cef_cursor_handle_t{}, type, nullptr);
     }
 }
 

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "cef/include/cef_client.h"
+#include "include/capi/cef_client_capi.h"
 #include "cef/src/chromium/context_menus.h"
 #include "cef/src/chromium/desktop_clipboard.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cef/include/cef_cpp.h"
+#include "cef/cpp/cef_cpp.h"
 
 namespace cef_runtime::chromium {
 
@@ -192,13 +192,13 @@ json call_argument(const V8Data& value, const PageDocument& document) {
 
 std::string to_utf8(const std::u16string& text) {
     cef_string_t view{};
-    cef_string_utf16_set(reinterpret_cast<const char16*>(text.data()), text.size(), &view, 0);
+    cef_string_utf16_set(text.data(), text.size(), &view, 0);
     return cef_cpp::to_utf8(&view);
 }
 
 std::u16string to_utf16(const std::string& text) {
     const cef_cpp::String converted(text);
-    return {reinterpret_cast<const char16_t*>(converted.get()->str), converted.get()->length};
+    return {converted.get()->str, converted.get()->length};
 }
 
 std::shared_ptr<V8PageObject> page_global(const std::shared_ptr<const PageDocument>& document) {
