@@ -159,7 +159,7 @@ void Transfer::deliver(const char* data, std::size_t size) const {
     Runtime::the().post(origin, [request = request, piece = std::string(data, size)] {
         auto* impl = cef_cpp::self<UrlRequest>(request.get());
         if (impl->client()->on_download_data != nullptr) {
-            impl->client()->on_download_data(impl->client(), request.get(), piece.data(), piece.size());
+            impl->client()->on_download_data(impl->client(), request.share(), piece.data(), piece.size());
         }
     });
 }
@@ -176,7 +176,7 @@ void Transfer::complete(cef_urlrequest_status_t status, int http_status, const s
     Runtime::the().post(origin, [request = request] {
         auto* impl = cef_cpp::self<UrlRequest>(request.get());
         if (impl->client()->on_request_complete != nullptr) {
-            impl->client()->on_request_complete(impl->client(), request.get());
+            impl->client()->on_request_complete(impl->client(), request.share());
         }
     });
 }
