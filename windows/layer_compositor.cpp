@@ -267,7 +267,8 @@ bool LayerCompositor::present_pixels(pa::LayerHandle layer, const pa::PixelFrame
         m_device->update_texture(*record->painted, frame.bgra, changed_rects(frame));
     } else {
         record->painted.reset();
-        record->painted = take(m_device->create_texture(frame.bgra, frame.width, frame.height), "CreateTexture2D failed: {}");
+        record->painted =
+            take(m_device->create_texture(frame.bgra, frame.width, frame.height), "CreateTexture2D failed: {}");
         if (!record->painted) {
             return false;
         }

@@ -156,7 +156,8 @@ public:
         for (const platform_abi::PixelRect& rect : rects) {
             line += fmt::format(" {},{} {}x{}", rect.x, rect.y, rect.width, rect.height);
             for (std::int32_t row = rect.y; row < rect.y + rect.height; ++row) {
-                const std::size_t first = static_cast<std::size_t>(row) * row_bytes + static_cast<std::size_t>(rect.x) * 4;
+                const std::size_t first =
+                    static_cast<std::size_t>(row) * row_bytes + static_cast<std::size_t>(rect.x) * 4;
                 std::copy_n(bgra + first, static_cast<std::size_t>(rect.width) * 4, target.pixels().begin() + first);
             }
         }
