@@ -78,3 +78,5 @@ add_library(PkgConfig::AVCODEC ALIAS crv_libavcodec)
 
 # Windows 10 and later: the program uses calls that older systems lack.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+include(${CMAKE_CURRENT_LIST_DIR}/windows-program-resources.cmake)

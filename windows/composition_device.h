@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
+
+#include "platform_abi/platform.h"
 
 namespace crv::windows {
 
@@ -67,9 +70,13 @@ public:
     virtual bool resize_swap_chain(DeviceSwapChain& swap_chain, std::int32_t width, std::int32_t height) = 0;
 
     virtual DeviceResult<DeviceTexture> open_shared_texture(void* shared_handle) = 0;
-    // An immutable texture holding `width` x `height` BGRA pixels.
+    // A texture holding `width` x `height` BGRA pixels.
     virtual DeviceResult<DeviceTexture> create_texture(const std::uint8_t* bgra, std::int32_t width,
                                                        std::int32_t height) = 0;
+    // Writes the rectangles of an image of the texture's size into the
+    // texture at the same places; every rectangle lies inside the texture.
+    virtual void update_texture(DeviceTexture& texture, const std::uint8_t* bgra,
+                                std::span<const platform_abi::PixelRect> rects) = 0;
     // Copies the texture into the swap chain's back buffer and presents it
     // without waiting for the display. The error is the buffer's.
     virtual DeviceStatus copy_and_present(DeviceSwapChain& swap_chain, DeviceTexture& texture) = 0;

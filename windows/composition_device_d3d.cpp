@@ -6,6 +6,7 @@
 #include <wrl/client.h>
 
 #include "base/wide_text.h"
+#include "windows/bgra_texture_d3d.h"
 
 namespace crv::windows {
 
@@ -149,23 +150,17 @@ public:
 
     DeviceResult<DeviceTexture> create_texture(const std::uint8_t* bgra, std::int32_t width,
                                                std::int32_t height) override {
-        D3D11_TEXTURE2D_DESC description{};
-        description.Width = static_cast<UINT>(width);
-        description.Height = static_cast<UINT>(height);
-        description.MipLevels = 1;
-        description.ArraySize = 1;
-        description.Format = kFormat;
-        description.SampleDesc.Count = 1;
-        description.Usage = D3D11_USAGE_DEFAULT;
-        description.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-        D3D11_SUBRESOURCE_DATA pixels{};
-        pixels.pSysMem = bgra;
-        pixels.SysMemPitch = static_cast<UINT>(width) * 4;
         ComPtr<ID3D11Texture2D> texture;
-        if (const HRESULT result = m.device->CreateTexture2D(&description, &pixels, &texture); FAILED(result)) {
+        if (const HRESULT result = create_bgra_texture(*m.device.Get(), bgra, width, height, texture);
+            FAILED(result)) {
             return error_text(result);
         }
         return std::make_unique<Texture>(std::move(texture));
+    }
+
+    void update_texture(DeviceTexture& texture, const std::uint8_t* bgra,
+                        std::span<const platform_abi::PixelRect> rects) override {
+        update_bgra_texture(*m.context.Get(), *static_cast<Texture&>(texture).get(), bgra, texture.width(), rects);
     }
 
     DeviceStatus copy_and_present(DeviceSwapChain& swap_chain, DeviceTexture& texture) override {

@@ -45,7 +45,9 @@ bool present_layer_texture(pa::LayerHandle layer, const pa::SharedTextureFrame& 
     return process_platform().compositor().present(layer, frame.shared_handle);
 }
 
-bool present_layer_pixels(pa::LayerHandle, const pa::PixelFrame&) { return false; }
+bool present_layer_pixels(pa::LayerHandle layer, const pa::PixelFrame& frame) {
+    return process_platform().compositor().present_pixels(layer, frame);
+}
 
 void resize_layer(pa::LayerHandle layer, pa::WindowSize size) { process_platform().compositor().resize(layer, size); }
 

@@ -1,7 +1,8 @@
 // The composition of browser layers over the video window, as the platform
 // table's operations: each browser layer is a composition visual with a
 // flip-model swap chain of its own, stacked over the video, into which every
-// shared texture the browser paints is copied and presented.
+// frame the browser paints is copied and presented: a shared texture, or the
+// CPU pixels of a software paint uploaded into a texture of the layer's own.
 //
 // Threading: every operation may be called from any thread; in practice
 // attach, detach and the layer operations come from the CEF UI thread, and
@@ -34,7 +35,8 @@ void destroy_layer(platform_abi::LayerHandle layer);
 // Copies the shared texture into the layer's swap chain and presents it;
 // false when the frame was dropped.
 bool present_layer_texture(platform_abi::LayerHandle layer, const platform_abi::SharedTextureFrame& frame);
-// Always false: layers here take only shared textures.
+// Uploads a software paint (the changed parts of it) and presents it like a
+// shared texture; false when the frame was refused or dropped.
 bool present_layer_pixels(platform_abi::LayerHandle layer, const platform_abi::PixelFrame& frame);
 void resize_layer(platform_abi::LayerHandle layer, platform_abi::WindowSize size);
 void set_layer_visible(platform_abi::LayerHandle layer, bool visible);

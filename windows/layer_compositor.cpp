@@ -14,6 +14,10 @@ namespace {
 // that overhangs the client area by more than this is the old size.
 constexpr std::int32_t kOverhangTolerance = 2;
 
+// Direct3D 11 textures are at most this many pixels on a side; a larger
+// paint could never be shown.
+constexpr std::int32_t kMaxTextureSide = 16384;
+
 template <typename T>
 std::unique_ptr<T> take(DeviceResult<T> result, const char* failure_format) {
     if (auto* error = std::get_if<std::string>(&result)) {
@@ -23,11 +27,33 @@ std::unique_ptr<T> take(DeviceResult<T> result, const char* failure_format) {
     return std::move(std::get<std::unique_ptr<T>>(result));
 }
 
+// The changed parts of a paint, clipped to the frame; no list at all means
+// the whole frame changed.
+std::vector<pa::PixelRect> changed_rects(const pa::PixelFrame& frame) {
+    if (frame.dirty.empty()) {
+        return {{0, 0, frame.width, frame.height}};
+    }
+    std::vector<pa::PixelRect> inside;
+    for (const pa::PixelRect& rect : frame.dirty) {
+        // 64 bits: x + width of a hostile rectangle may overflow 32.
+        const std::int64_t left = std::max<std::int64_t>(rect.x, 0);
+        const std::int64_t top = std::max<std::int64_t>(rect.y, 0);
+        const std::int64_t right = std::min<std::int64_t>(std::int64_t{rect.x} + rect.width, frame.width);
+        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{rect.y} + rect.height, frame.height);
+        if (left < right && top < bottom) {
+            inside.push_back({static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                              static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)});
+        }
+    }
+    return inside;
+}
+
 }  // namespace
 
 struct LayerCompositor::Record {
     std::unique_ptr<DeviceVisual> visual;
     std::unique_ptr<DeviceSwapChain> swap_chain;
+    std::unique_ptr<DeviceTexture> painted;  // the whole last software paint
     std::unique_ptr<DeviceVisual> popup_visual;  // nullptr when it could not be made
     std::unique_ptr<DeviceSwapChain> popup_swap_chain;
     bool visible = true;
@@ -128,6 +154,7 @@ void LayerCompositor::destroy_record(Record& record) {
     m_device->set_content(*record.visual, nullptr);
     record.popup_swap_chain.reset();
     record.swap_chain.reset();
+    record.painted.reset();
     record.popup_visual.reset();
     record.visual.reset();
     m_device->commit();
@@ -221,13 +248,42 @@ bool LayerCompositor::present(pa::LayerHandle layer, void* shared_handle) {
     if (!texture) {
         return false;
     }
-    if (record == m_main && !admit_main_frame({texture->width(), texture->height()})) {
+    return show_layer_frame(*record, *texture);
+}
+
+bool LayerCompositor::present_pixels(pa::LayerHandle layer, const pa::PixelFrame& frame) {
+    if (frame.bgra == nullptr || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxTextureSide ||
+        frame.height > kMaxTextureSide) {
         return false;
     }
-    if (!record->visible || !record->visual) {
+    std::lock_guard lock(m_mutex);
+    Record* const record = find(layer);
+    if (record == nullptr || !m_device) {
         return false;
     }
-    return show_texture(record->swap_chain, *record->visual, *texture);
+    // Every paint reaches the texture, shown or not: the next one names only
+    // what changed since this one.
+    if (record->painted && record->painted->width() == frame.width && record->painted->height() == frame.height) {
+        m_device->update_texture(*record->painted, frame.bgra, changed_rects(frame));
+    } else {
+        record->painted.reset();
+        record->painted =
+            take(m_device->create_texture(frame.bgra, frame.width, frame.height), "CreateTexture2D failed: {}");
+        if (!record->painted) {
+            return false;
+        }
+    }
+    return show_layer_frame(*record, *record->painted);
+}
+
+bool LayerCompositor::show_layer_frame(Record& record, DeviceTexture& texture) {
+    if (&record == m_main && !admit_main_frame({texture.width(), texture.height()})) {
+        return false;
+    }
+    if (!record.visible || !record.visual) {
+        return false;
+    }
+    return show_texture(record.swap_chain, *record.visual, texture);
 }
 
 void LayerCompositor::resize(pa::LayerHandle layer, pa::WindowSize size) {

@@ -46,6 +46,10 @@ public:
     void destroy_layer(platform_abi::LayerHandle layer);
     // Shows a browser's shared texture; false when the frame was dropped.
     bool present(platform_abi::LayerHandle layer, void* shared_handle);
+    // Shows a software paint. Its changed parts are written into the layer's
+    // own texture, which holds the whole last paint; false when the frame
+    // was refused (no pixels, no size, larger than any texture) or dropped.
+    bool present_pixels(platform_abi::LayerHandle layer, const platform_abi::PixelFrame& frame);
     void resize(platform_abi::LayerHandle layer, platform_abi::WindowSize size);
     void set_visible(platform_abi::LayerHandle layer, bool visible);
     void restack(std::span<const platform_abi::LayerHandle> bottom_first);
@@ -81,6 +85,7 @@ private:
     Record* find(platform_abi::LayerHandle layer) const;
     bool sized_swap_chain(std::unique_ptr<DeviceSwapChain>& swap_chain, DeviceVisual& visual, Size size);
     bool show_texture(std::unique_ptr<DeviceSwapChain>& swap_chain, DeviceVisual& visual, DeviceTexture& texture);
+    bool show_layer_frame(Record& record, DeviceTexture& texture);
     std::unique_ptr<DeviceTexture> open_texture(void* shared_handle);
     bool admit_main_frame(Size frame);
     void destroy_record(Record& record);

@@ -1,7 +1,9 @@
-// The Windows executable under Wine: its version block and arguments in any
-// script.
+// The Windows executable under Wine: its version block, arguments in any
+// script, and the icon, version information and manifest built into it.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h.
+#include <shellapi.h>
 
 #include <optional>
 #include <string>
@@ -107,6 +109,46 @@ TEST_F(ProgramTest, UsesAConfigDirNamedInAnyScript) {
     }
     // Nothing else was made under a name the code page mangled.
     EXPECT_EQ(m_dir.entries().size(), 5U);
+}
+
+// What the system reads from the file itself, before the program runs.
+TEST(ProgramResources, TheProgramCarriesItsIconVersionAndManifest) {
+    const std::wstring program = to_wide(VELINOR_EXE);
+    EXPECT_GE(ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0), 1U) << "no icon";
+
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+    ASSERT_FALSE(version.empty()) << "no version information";
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", &value, &length));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(numbers, VELINOR_PROJECT_VERSION);
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", &value, &length));
+    const std::string product = to_utf8(static_cast<const wchar_t*>(value));
+    EXPECT_EQ(product, VELINOR_PROJECT_VERSION);
+    // The version the program tells about itself is the same.
+    EXPECT_EQ(std::string(kAppProductVersion).rfind(product + "-", 0), 0U) << kAppProductVersion;
+
+    const HMODULE file =
+        LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(file, nullptr);
+    const HRSRC found = FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr) << "no application manifest";
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(file, found))),
+                               SizeofResource(file, found));
+    FreeLibrary(file);
+    for (const char* setting : {
+             "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2<",
+             "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8<",
+             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
+         }) {
+        EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+    }
 }
 
 }  // namespace

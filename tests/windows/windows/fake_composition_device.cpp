@@ -1,5 +1,7 @@
 #include "tests/windows/windows/fake_composition_device.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace crv::windows::testing {
@@ -55,15 +57,18 @@ private:
 
 class FakeTexture final : public DeviceTexture {
 public:
-    FakeTexture(std::shared_ptr<FakeDeviceState> state, std::int32_t width, std::int32_t height)
-        : m_count(std::move(state)), m_width(width), m_height(height) {}
+    FakeTexture(std::shared_ptr<FakeDeviceState> state, std::int32_t width, std::int32_t height,
+                std::vector<std::uint8_t> pixels = {})
+        : m_count(std::move(state)), m_width(width), m_height(height), m_pixels(std::move(pixels)) {}
     std::int32_t width() const override { return m_width; }
     std::int32_t height() const override { return m_height; }
+    std::vector<std::uint8_t>& pixels() { return m_pixels; }
 
 private:
     Counted m_count;
     std::int32_t m_width;
     std::int32_t m_height;
+    std::vector<std::uint8_t> m_pixels;
 };
 
 std::string name_of(DeviceVisual* visual) {
@@ -134,12 +139,29 @@ public:
         return std::make_unique<FakeTexture>(m_state, static_cast<std::int32_t>(bits >> 16U),
                                              static_cast<std::int32_t>(bits & 0xFFFFU));
     }
-    DeviceResult<DeviceTexture> create_texture(const std::uint8_t*, std::int32_t width, std::int32_t height) override {
+    DeviceResult<DeviceTexture> create_texture(const std::uint8_t* bgra, std::int32_t width,
+                                               std::int32_t height) override {
         if (failing("create_texture")) {
             return std::string("no texture");
         }
         note(fmt::format("create_texture {}x{}", width, height));
-        return std::make_unique<FakeTexture>(m_state, width, height);
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        return std::make_unique<FakeTexture>(m_state, width, height, std::vector<std::uint8_t>(bgra, bgra + bytes));
+    }
+    void update_texture(DeviceTexture& texture, const std::uint8_t* bgra,
+                        std::span<const platform_abi::PixelRect> rects) override {
+        auto& target = static_cast<FakeTexture&>(texture);
+        std::string line = fmt::format("update_texture {}x{}", target.width(), target.height());
+        const std::size_t row_bytes = static_cast<std::size_t>(target.width()) * 4;
+        for (const platform_abi::PixelRect& rect : rects) {
+            line += fmt::format(" {},{} {}x{}", rect.x, rect.y, rect.width, rect.height);
+            for (std::int32_t row = rect.y; row < rect.y + rect.height; ++row) {
+                const std::size_t first =
+                    static_cast<std::size_t>(row) * row_bytes + static_cast<std::size_t>(rect.x) * 4;
+                std::copy_n(bgra + first, static_cast<std::size_t>(rect.width) * 4, target.pixels().begin() + first);
+            }
+        }
+        note(line);
     }
     DeviceStatus copy_and_present(DeviceSwapChain& swap_chain, DeviceTexture& texture) override {
         {
@@ -152,8 +174,12 @@ public:
         if (failing("copy_and_present")) {
             return std::string("no buffer");
         }
-        note(fmt::format("present {} {}x{}", static_cast<FakeSwapChain&>(swap_chain).name(), texture.width(),
-                         texture.height()));
+        const std::string& name = static_cast<FakeSwapChain&>(swap_chain).name();
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->presented[name] = static_cast<FakeTexture&>(texture).pixels();
+        }
+        note(fmt::format("present {} {}x{}", name, texture.width(), texture.height()));
         return std::nullopt;
     }
     void commit() override { note("commit"); }
@@ -200,6 +226,12 @@ std::vector<std::string> FakeDeviceState::take_journal() {
 int FakeDeviceState::live() {
     std::lock_guard lock(mutex);
     return live_objects;
+}
+
+std::vector<std::uint8_t> FakeDeviceState::presented_by(const std::string& swap_chain) {
+    std::lock_guard lock(mutex);
+    const auto found = presented.find(swap_chain);
+    return found == presented.end() ? std::vector<std::uint8_t>{} : found->second;
 }
 
 void* texture_handle(std::int32_t width, std::int32_t height) {

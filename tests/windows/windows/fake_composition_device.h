@@ -1,6 +1,7 @@
 // A composition device that draws nothing: it names every object it makes,
 // writes each call to a journal, counts the objects still alive, fails the
 // calls a test asks it to, and can hold a present until the test lets go.
+// Textures made from pixels keep them, so a test sees what was presented.
 #pragma once
 
 #include <condition_variable>
@@ -32,6 +33,9 @@ struct FakeDeviceState {
         int times = 0;
     };
     std::map<std::string, Failure> failures;
+    // The image each swap chain (by name) last presented, BGRA; empty for a
+    // shared texture, whose pixels the fake does not have.
+    std::map<std::string, std::vector<std::uint8_t>> presented;
     // While set, copy_and_present waits until it is cleared.
     bool hold_presents = false;
     bool present_waiting = false;
@@ -39,6 +43,7 @@ struct FakeDeviceState {
     void fail(const std::string& call, int times = -1, int skip = 0);
     std::vector<std::string> take_journal();
     int live();
+    std::vector<std::uint8_t> presented_by(const std::string& swap_chain);
 };
 
 // A shared handle for the fake: the frame size is written in the pointer

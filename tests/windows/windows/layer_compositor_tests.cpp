@@ -9,12 +9,17 @@
 
 #include "tests/windows/windows/fake_composition_device.h"
 #include "tests/windows/windows/log_lines.h"
+#include "tests/windows/windows/paint.h"
 
 namespace crv::windows {
 namespace {
 
 namespace pa = platform_abi;
 using testing::FakeDeviceState;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
+using testing::Paint;
 using testing::texture_handle;
 using Lines = std::vector<std::string>;
 
@@ -331,11 +336,111 @@ TEST_F(LayerCompositorTest, ALayerDestroyedWhileItPresentsWaitsForTheFrameAndTak
     EXPECT_EQ(m_device->live(), 0);
 }
 
+TEST_F(LayerCompositorTest, ASoftwarePaintIsUploadedWholeThenOnlyItsChangedPartsAndPresented) {
+    const pa::LayerHandle main = layer();
+    ASSERT_TRUE(m_compositor.present_pixels(main, Paint(4, 3, kRed).frame()));
+    EXPECT_EQ(m_device->take_journal(), (Lines{"create_texture 4x3", "create_swap_chain s1 4x3", "content v1 = s1",
+                                               "present s1 4x3", "commit"}));
+    EXPECT_EQ(m_device->presented_by("s1"), Paint(4, 3, kRed).bgra);
+
+    // The whole buffer is green, but only what the paint names as changed
+    // is uploaded: clipped to the frame, and what lies outside it dropped.
+    Paint next(4, 3, kGreen);
+    next.dirty = {{1, 1, 2, 1}, {-5, -5, 6, 6}, {3, 2, 100, 100}, {10, 10, 1, 1}, {2, 0, 0, 3}};
+    ASSERT_TRUE(m_compositor.present_pixels(main, next.frame()));
+    EXPECT_EQ(m_device->take_journal(),
+              (Lines{"update_texture 4x3 1,1 2x1 0,0 1x1 3,2 1x1", "present s1 4x3", "commit"}));
+    Paint shown(4, 3, kRed);
+    shown.fill({1, 1, 2, 1}, kGreen).fill({0, 0, 1, 1}, kGreen).fill({3, 2, 1, 1}, kGreen);
+    EXPECT_EQ(m_device->presented_by("s1"), shown.bgra);
+}
+
+TEST_F(LayerCompositorTest, ASoftwarePaintOfANewSizeIsUploadedWholeIntoANewTexture) {
+    const pa::LayerHandle overlay = layer();
+    ASSERT_TRUE(m_compositor.present_pixels(overlay, Paint(4, 3, kRed).frame()));
+    m_device->take_journal();
+    // Its changed parts do not matter: the texture of the old size is gone.
+    Paint wider(6, 2, kBlue);
+    wider.dirty = {{0, 0, 1, 1}};
+    ASSERT_TRUE(m_compositor.present_pixels(overlay, wider.frame()));
+    EXPECT_EQ(m_device->take_journal(),
+              (Lines{"create_texture 6x2", "resize s1 6x2", "present s1 6x2", "commit"}));
+    EXPECT_EQ(m_device->presented_by("s1"), Paint(6, 2, kBlue).bgra);
+    Paint back(4, 3, kGreen);
+    back.dirty = {{0, 0, 1, 1}};
+    ASSERT_TRUE(m_compositor.present_pixels(overlay, back.frame()));
+    EXPECT_EQ(m_device->presented_by("s1"), Paint(4, 3, kGreen).bgra);
+    EXPECT_EQ(m_device->live(), 2 + 1 + 1) << "the layer's two visuals, one swap chain, one texture";
+}
+
+TEST_F(LayerCompositorTest, SoftwarePaintsWithoutPixelsOrAShowableSizeAreRefusedWithoutTouchingTheDevice) {
+    const pa::LayerHandle main = layer();
+    const Paint good(4, 3, kRed);
+    struct Row {
+        const char* what;
+        pa::PixelFrame frame;
+    };
+    const Row rows[] = {
+        {"no pixels", {nullptr, 4, 3, {}}},
+        {"no width", {good.bgra.data(), 0, 3, {}}},
+        {"negative height", {good.bgra.data(), 4, -3, {}}},
+        {"wider than any texture", {good.bgra.data(), 16385, 1, {}}},
+        {"taller than any texture", {good.bgra.data(), 1, 16385, {}}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(m_compositor.present_pixels(main, row.frame)) << row.what;
+    }
+    EXPECT_FALSE(m_compositor.present_pixels(nullptr, good.frame())) << "no layer";
+    EXPECT_TRUE(m_device->take_journal().empty());
+    EXPECT_TRUE(m_compositor.present_pixels(main, good.frame()));
+}
+
+// The next paint names only what changed since this one, so a paint that is
+// not shown must still reach the layer's texture.
+TEST_F(LayerCompositorTest, SoftwarePaintsThatAreNotShownStillReachTheLayersTexture) {
+    const pa::LayerHandle main = layer();
+    ASSERT_TRUE(m_compositor.present_pixels(main, Paint(4, 3, kRed).frame()));
+    m_compositor.set_visible(main, false);
+    EXPECT_FALSE(m_compositor.present_pixels(main, Paint(4, 3, kBlue).frame()));
+    m_compositor.set_visible(main, true);
+    Paint corner(4, 3, kGreen);
+    corner.dirty = {{0, 0, 1, 1}};
+    m_device->take_journal();
+    ASSERT_TRUE(m_compositor.present_pixels(main, corner.frame()));
+    EXPECT_EQ(m_device->take_journal(), (Lines{"update_texture 4x3 0,0 1x1", "create_swap_chain s2 4x3",
+                                               "content v1 = s2", "present s2 4x3", "commit"}));
+    EXPECT_EQ(m_device->presented_by("s2"), Paint(4, 3, kBlue).fill({0, 0, 1, 1}, kGreen).bgra);
+
+    // The main layer's gating holds for software paints too.
+    m_compositor.client_size_changed(4, 3, false);
+    EXPECT_TRUE(m_compositor.present_pixels(main, Paint(6, 5, kRed).frame()));
+    EXPECT_FALSE(m_compositor.present_pixels(main, Paint(7, 3, kRed).frame()));
+    m_compositor.freeze();
+    EXPECT_FALSE(m_compositor.present_pixels(main, Paint(4, 3, kRed).frame())) << "the frozen size";
+    EXPECT_TRUE(m_compositor.present_pixels(main, Paint(3, 3, kGreen).frame()));
+    EXPECT_FALSE(m_compositor.frozen());
+}
+
+TEST_F(LayerCompositorTest, AFailedUploadDropsThePaintAndTheNextOneIsUploadedWhole) {
+    const pa::LayerHandle main = layer();
+    m_device->fail("create_texture", 1);
+    EXPECT_FALSE(m_compositor.present_pixels(main, Paint(4, 3, kRed).frame()));
+    EXPECT_TRUE(m_log.wait_for("CreateTexture2D failed: no texture"));
+    Paint next(4, 3, kGreen);
+    next.dirty = {{0, 0, 1, 1}};
+    m_device->take_journal();
+    ASSERT_TRUE(m_compositor.present_pixels(main, next.frame()));
+    EXPECT_EQ(m_device->take_journal().front(), "create_texture 4x3");
+    EXPECT_EQ(m_device->presented_by("s1"), Paint(4, 3, kGreen).bgra);
+}
+
 TEST(LayerCompositorWithoutDevice, EveryOperationDoesNothingAndAFailedDeviceIsTriedAgain) {
     testing::LogLines log;
     LayerCompositor compositor([] { return 1.0F; });
     EXPECT_EQ(compositor.create_layer(), nullptr);
     EXPECT_FALSE(compositor.present(nullptr, texture_handle(10, 10)));
+    const std::uint8_t pixel[4] = {};
+    EXPECT_FALSE(compositor.present_pixels(nullptr, {pixel, 1, 1, {}}));
     compositor.restack({});
     compositor.freeze();
     compositor.client_size_changed(800, 600, false);

@@ -1,11 +1,15 @@
 // The platform table's operations on the real system's graphics: this
 // system (Wine) makes a Direct3D 11 device but has no DirectComposition, so
 // attaching must fail cleanly, leave nothing behind and leave every layer
-// operation harmless. Also the window-state operations on a real window.
+// operation harmless. Also the uploads of software paints on the system's own
+// Direct3D device, and the window-state operations on a real window.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h.
 #include <tlhelp32.h>
+
+#include <d3d11.h>
+#include <wrl/client.h>
 
 #include <chrono>
 #include <thread>
@@ -14,6 +18,8 @@
 #include "platform_abi/window_events.h"
 #include "tests/windows/support/video_window.h"
 #include "tests/windows/windows/log_lines.h"
+#include "tests/windows/windows/paint.h"
+#include "windows/bgra_texture_d3d.h"
 #include "windows/composition_device_d3d.h"
 #include "windows/compositor.h"
 #include "windows/process_platform.h"
@@ -73,6 +79,7 @@ TEST(RealCompositionDevice, AttachFailsCleanlyWithoutCompositionAndLayerOperatio
     const pa::LayerHandle made_up = reinterpret_cast<pa::LayerHandle>(&visibility);
     EXPECT_FALSE(present_layer_texture(made_up, {0, reinterpret_cast<void*>(0x40)}));
     EXPECT_FALSE(present_layer_pixels(made_up, {}));
+    EXPECT_FALSE(present_layer_pixels(made_up, testing::Paint(4, 4, testing::kRed).frame()));
     resize_layer(made_up, {640, 360});
     set_layer_visible(made_up, false);
     const pa::LayerHandle order[] = {made_up, nullptr};
@@ -109,6 +116,62 @@ TEST(RealCompositionDevice, TheDeviceSetReportsTheFailedCallsError) {
         GTEST_SKIP() << "this system composes";
     }
     EXPECT_FALSE(std::get<std::string>(made).empty());
+}
+
+using Microsoft::WRL::ComPtr;
+
+// What a texture holds, read back through a copy the processor can map.
+std::vector<std::uint8_t> read_back(ID3D11Device& device, ID3D11DeviceContext& context, ID3D11Texture2D& texture) {
+    D3D11_TEXTURE2D_DESC description{};
+    texture.GetDesc(&description);
+    description.Usage = D3D11_USAGE_STAGING;
+    description.BindFlags = 0;
+    description.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    ComPtr<ID3D11Texture2D> staging;
+    if (FAILED(device.CreateTexture2D(&description, nullptr, &staging))) {
+        return {};
+    }
+    context.CopyResource(staging.Get(), &texture);
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (FAILED(context.Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped))) {
+        return {};
+    }
+    std::vector<std::uint8_t> pixels;
+    const auto* rows = static_cast<const std::uint8_t*>(mapped.pData);
+    for (UINT row = 0; row < description.Height; ++row) {
+        pixels.insert(pixels.end(), rows + row * mapped.RowPitch, rows + row * mapped.RowPitch + description.Width * 4);
+    }
+    context.Unmap(staging.Get(), 0);
+    return pixels;
+}
+
+// The device the compositor makes, without the composition this system lacks.
+TEST(RealSoftwarePaintUpload, APaintAndTheChangedPartsOfTheNextLandInTheTextureWherePainted) {
+    ComPtr<ID3D11Device> device;
+    ComPtr<ID3D11DeviceContext> context;
+    if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, nullptr,
+                                 0, D3D11_SDK_VERSION, &device, nullptr, &context))) {
+        GTEST_SKIP() << "this system has no Direct3D 11 device";
+    }
+    using testing::Paint;
+    // Odd sizes and rectangles off the origin: a wrong row pitch or offset
+    // shears or shifts what lands.
+    const Paint first(13, 7, testing::kRed);
+    ComPtr<ID3D11Texture2D> texture;
+    ASSERT_TRUE(SUCCEEDED(create_bgra_texture(*device.Get(), first.bgra.data(), 13, 7, texture)));
+    EXPECT_EQ(read_back(*device.Get(), *context.Get(), *texture.Get()), first.bgra);
+
+    Paint next(13, 7, testing::kGreen);
+    next.fill({5, 2, 6, 4}, testing::kBlue).fill({0, 6, 13, 1}, testing::kBlue);
+    const pa::PixelRect changed[] = {{5, 2, 6, 4}, {12, 0, 1, 1}};
+    update_bgra_texture(*context.Get(), *texture.Get(), next.bgra.data(), 13, changed);
+    Paint expected(13, 7, testing::kRed);
+    expected.fill({5, 2, 6, 4}, testing::kBlue).fill({12, 0, 1, 1}, testing::kGreen);
+    EXPECT_EQ(read_back(*device.Get(), *context.Get(), *texture.Get()), expected.bgra);
+
+    const Paint too_wide(16385, 1, testing::kRed);
+    ComPtr<ID3D11Texture2D> refused;
+    EXPECT_TRUE(FAILED(create_bgra_texture(*device.Get(), too_wide.bgra.data(), 16385, 1, refused)));
 }
 
 TEST(RealWindowState, PositionSnapshotSleepAndCaptionOnARealWindow) {

@@ -21,6 +21,7 @@
 #include "tests/windows/support/video_window.h"
 #include "tests/windows/windows/fake_composition_device.h"
 #include "tests/windows/windows/log_lines.h"
+#include "tests/windows/windows/paint.h"
 #include "windows/program_links.h"
 
 namespace crv::windows {
@@ -156,6 +157,29 @@ TEST_F(VideoWindowPlatformTest, MinimisingAndRestoringAreReportedOnceEach) {
     ShowWindow(m_video.handle(), SW_SHOWMINNOACTIVE);
     ShowWindow(m_video.handle(), SW_RESTORE);
     EXPECT_TRUE(eventually([&] { return !m_platform.compositor().frozen(); }));
+}
+
+// A software-rendering browser paints CPU pixels: on the main layer they
+// follow the window's size as shared textures do, and show their colour.
+TEST_F(VideoWindowPlatformTest, SoftwarePaintsOfTheMainLayerFollowTheWindowsSize) {
+    using testing::Paint;
+    LayerCompositor& compositor = m_platform.compositor();
+    const pa::LayerHandle main = compositor.create_layer();
+    const SIZE large = resize_to(640, 400);
+    const Paint red(large.cx, large.cy, testing::kRed);
+    ASSERT_TRUE(eventually([&] {
+        return !compositor.present_pixels(main, Paint(large.cx + 3, large.cy, testing::kRed).frame()) &&
+               compositor.present_pixels(main, red.frame());
+    })) << "the compositor never learnt the window's size";
+    EXPECT_EQ(m_device->presented_by("s1"), red.bgra);
+
+    const SIZE small = resize_to(480, 300);
+    ASSERT_TRUE(eventually([&] { return !compositor.present_pixels(main, red.frame()); }))
+        << "paints of the old size are still shown";
+    Paint green(small.cx, small.cy, testing::kGreen);
+    green.dirty = {{0, 0, 1, 1}};  // a new size is uploaded whole all the same
+    ASSERT_TRUE(compositor.present_pixels(main, green.frame()));
+    EXPECT_EQ(m_device->presented_by("s1"), Paint(small.cx, small.cy, testing::kGreen).bgra);
 }
 
 // The player drops its frame when it goes fullscreen by itself (its own key,
