@@ -37,6 +37,9 @@ CefSettings::CefSettings(const CefSettingsInputs& inputs) {
     m_value.log_severity = inputs.log_severity;
     m_value.remote_debugging_port = inputs.remote_debugging_port;
     m_value.background_color = 0;
+    // The program turns SIGINT, SIGTERM and SIGHUP into a quit of its own; CEF's
+    // handlers must not take those signals over.
+    m_value.disable_signal_handlers = 1;
 }
 
 CefSettings::~CefSettings() {
