@@ -265,9 +265,8 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
     cef_sim::open_popup(id, "https://blocked.example/", CEF_WOD_NEW_FOREGROUND_TAB);
     cef_sim::open_popup(id, "allow://x", CEF_WOD_NEW_POPUP);
     cef_sim::paint(id, PET_VIEW, {{0, 0, 10, 5}, {3, 3, 1, 1}}, 16, 8);
-    const auto format = static_cast<cef_color_type_t>(7);
     cef_sim::accelerated_paint(id, PET_POPUP, {{0, 0, 4, 4}},
-                               crv::testing::texture_paint(0x1234, format));
+                               crv::testing::texture_paint(0x1234, CEF_COLOR_TYPE_BGRA_8888));
     cef_sim::send_from_renderer(id, "playerLoad", {"http://x/a.mkv", "0"});
     ASSERT_TRUE(cef_sim::wait_idle());
     const Lines expected{
@@ -281,7 +280,7 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
         "popup 1 https://blocked.example/ 3",
         "popup 1 allow://x 5",
         "paint 1 type=0 rects=2 first=10x5 16x8 last=128",
-        "accelerated 1 type=1 rects=1 handle=0x1234 format=7",
+        "accelerated 1 type=1 rects=1 handle=0x1234 format=1",
         // The page's arguments, then the URL of the page that sent them.
         "message 1 playerLoad from 1: http://x/a.mkv 0 app://resources/overlay.html",
     };
