@@ -9,6 +9,7 @@
 #include "include/capi/cef_app_capi.h"
 #include "include/capi/cef_browser_capi.h"
 #include "include/capi/cef_task_capi.h"
+#include "include/cef_api_hash.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
@@ -34,6 +35,31 @@ TEST(CefRuntimeLife, TasksAreRefusedAndReleasedOutsideARun) {
     EXPECT_EQ(cef_initialize(nullptr, &good, nullptr, nullptr), 1);
     EXPECT_EQ(cef_initialize(nullptr, &good, nullptr, nullptr), 0);  // already running
     cef_shutdown();
+}
+
+// A program built on newer headers hands over a longer settings record; the
+// size says so and the runtime reads the part it knows.
+TEST(CefRuntimeLife, ALongerSettingsRecordIsTaken) {
+    struct Longer {
+        cef_settings_t known;
+        char newer_members[64];
+    } longer{};
+    longer.known.size = sizeof(longer);
+    longer.known.multi_threaded_message_loop = 1;
+    EXPECT_EQ(cef_initialize(nullptr, &longer.known, nullptr, nullptr), 1);
+    cef_shutdown();
+}
+
+// The API hash answers only once the program declared the version it was
+// built for; the commit hash needs no declaration.
+TEST(CefRuntimeLife, TheApiHashAnswersOnlyForTheDeclaredVersion) {
+    EXPECT_EQ(cef_api_hash(14000, 0), nullptr);
+    EXPECT_NE(cef_api_hash(14000, 2), nullptr);
+    const char* hash = cef_api_hash(CEF_API_VERSION, 0);
+    ASSERT_NE(hash, nullptr);
+    EXPECT_STRNE(hash, "");
+    EXPECT_STREQ(cef_api_hash(CEF_API_VERSION, 1), hash);
+    EXPECT_EQ(cef_api_hash(CEF_API_VERSION, 3), nullptr);
 }
 
 TEST(CefRuntimeLife, ExecuteProcessTellsSubProcessesFromTheUser) {
