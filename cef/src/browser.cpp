@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "cef/src/chromium/engine.h"
+#include "cef/src/engine_choice.h"
 #include "cef/src/live.h"
 #include "cef/src/runtime.h"
 
@@ -12,6 +13,9 @@ namespace {
 using StatePtr = std::shared_ptr<BrowserState>;
 
 void note(const StatePtr& state, std::string call) {
+    if (!keeps_call_records()) {
+        return;
+    }
     std::lock_guard lock(state->mutex);
     state->record.host_calls.push_back(std::move(call));
 }
@@ -76,7 +80,9 @@ public:
                     return;
                 }
                 st->record.url = text;
-                st->record.loads.push_back(text);
+                if (keeps_call_records()) {
+                    st->record.loads.push_back(text);
+                }
             }
             if (!chromium::engine_active()) {
                 // The sim commits the document at once.
@@ -99,10 +105,14 @@ public:
                     return;
                 }
                 if (!frame_name.empty()) {
-                    st->record.frame_scripts[frame_name].push_back(text);
+                    if (keeps_call_records()) {
+                        st->record.frame_scripts[frame_name].push_back(text);
+                    }
                     return;
                 }
-                st->record.scripts.push_back(text);
+                if (keeps_call_records()) {
+                    st->record.scripts.push_back(text);
+                }
             }
             chromium::execute_script(st, text);
         };
@@ -149,6 +159,9 @@ private:
 
     static void record_renderer_message(const StatePtr& st, const std::string& frame_name,
                                         cef_process_message_t* message) {
+        if (!keeps_call_records()) {
+            return;
+        }
         std::string text = frame_name.empty() ? "" : "[" + frame_name + "] ";
         text += cef_cpp::take_utf8(message->get_name(message)) + "(";
         const auto args = cef_cpp::Ref<cef_list_value_t>::adopt(message->get_argument_list(message));
@@ -178,7 +191,7 @@ private:
                 handler.get(), make_browser(st, PID_RENDERER),
                 make_frame(st, PID_RENDERER, frame_name), PID_BROWSER, message.share());
         }
-        if (handled == 0) {
+        if (handled == 0 && keeps_call_records()) {
             const std::string name = cef_cpp::take_utf8(message->get_name(message.get()));
             std::lock_guard lock(st->mutex);
             st->unhandled_renderer_messages.push_back(name);
@@ -256,7 +269,10 @@ public:
             const int applied = rate < 1 ? 1 : rate;
             std::lock_guard lock(st(s)->mutex);
             st(s)->record.frame_rate = applied;
-            st(s)->record.host_calls.push_back(fmt::format("set_windowless_frame_rate({})", rate));
+            if (keeps_call_records()) {
+                st(s)->record.host_calls.push_back(
+                    fmt::format("set_windowless_frame_rate({})", rate));
+            }
             chromium::set_frame_rate(st(s), applied);
         };
         api.send_key_event = [](cef_browser_host_t* s, const cef_key_event_t* event) {
@@ -471,7 +487,7 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
                 // The first page starts loading as the browser is reported.
                 std::lock_guard lock(state->mutex);
                 first_page = !state->record.url.empty();
-                if (first_page) {
+                if (first_page && cef_runtime::keeps_call_records()) {
                     state->record.loads.push_back(state->record.url);
                 }
             }

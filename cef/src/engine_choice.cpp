@@ -36,6 +36,8 @@ EngineKind choose_engine() {
 
 EngineKind chosen_engine() { return g_engine.load(); }
 
+bool keeps_call_records() { return chosen_engine() == EngineKind::Sim; }
+
 const char* engine_name(EngineKind kind) {
     switch (kind) {
         case EngineKind::Chromium: return "chromium";

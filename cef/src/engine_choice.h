@@ -34,4 +34,9 @@ EngineKind chosen_engine();
 
 const char* engine_name(EngineKind kind);
 
+// Only the deterministic engine keeps what the program did (host calls,
+// loads, scripts, messages) for tests to read: the engines that run for hours
+// keep nothing, so a long session's memory stays flat.
+bool keeps_call_records();
+
 }  // namespace cef_runtime

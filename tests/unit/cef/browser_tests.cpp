@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/environment.h"
 #include "include/capi/cef_browser_capi.h"
 #include "include/capi/cef_client_capi.h"
 #include "include/capi/cef_display_handler_capi.h"
@@ -358,6 +359,50 @@ TEST_F(CefBrowser, CloseEndsWithOnBeforeCloseAndSilencesTheBrowser) {
     EXPECT_EQ(lines, sorted);
     EXPECT_TRUE(cef_sim::browser(keep)->closed);
     EXPECT_TRUE(cef_sim::browser(gone)->closed);
+}
+
+// The live engine runs the program for hours: what the program did is not
+// kept, so memory does not grow with every script, call and message.
+class CefBrowserLive : public CefBrowser {
+protected:
+    void SetUp() override {
+        crv::set_environment_variable("VELINOR_CEF_ENGINE", "sim-live");
+        CefBrowser::SetUp();
+    }
+    void TearDown() override {
+        CefBrowser::TearDown();
+        crv::set_environment_variable("VELINOR_CEF_ENGINE", "sim");
+    }
+};
+
+TEST_F(CefBrowserLive, KeepsNoRecordOfTheProgramsCalls) {
+    const int id = create("about:blank");
+    auto host = host_of(id);
+    Ref<cef_frame_t> frame;
+    {
+        std::lock_guard lock(g_browsers_mutex);
+        const Ref<cef_browser_t>& browser = g_browsers.at(id);
+        frame = Ref<cef_frame_t>::adopt(browser->get_main_frame(browser.get()));
+    }
+    for (int i = 0; i < 50; ++i) {
+        frame->execute_java_script(frame.get(), String(fmt::format("position({})", i)).get(),
+                                   String("").get(), 0);
+        host->set_focus(host.get(), 1);
+        host->set_windowless_frame_rate(host.get(), 30);
+        frame->send_process_message(frame.get(), PID_RENDERER,
+                                    cef_process_message_create(String("strayReply").get()));
+    }
+    frame->load_url(frame.get(), String("https://media.example/").get());
+    ASSERT_TRUE(cef_sim::wait_idle());
+    const auto record = cef_sim::browser(id);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->url, "https://media.example/");
+    EXPECT_EQ(host->get_windowless_frame_rate(host.get()), 30);
+    EXPECT_TRUE(record->host_calls.empty());
+    EXPECT_TRUE(record->loads.empty());
+    EXPECT_TRUE(record->scripts.empty());
+    EXPECT_TRUE(record->renderer_messages.empty());
+    EXPECT_TRUE(cef_sim::unhandled_renderer_messages(id).empty());
 }
 
 }  // namespace
