@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "platform_abi/pixel_rect.h"
 
 namespace crv::linux_platform {
 
@@ -16,19 +19,17 @@ void copy_rects(const PixelBuffer& target, const platform_abi::PixelFrame& frame
     if (target.bgra == nullptr || frame.bgra == nullptr) {
         return;
     }
-    // 64-bit arithmetic: x + width of a hostile rectangle may overflow 32 bits.
     const std::int64_t right_edge = std::min<std::int64_t>(target.width, frame.width);
     const std::int64_t bottom_edge = std::min<std::int64_t>(target.height, frame.height);
     for (const platform_abi::PixelRect& rect : rects) {
-        const std::int64_t left = std::max<std::int64_t>(rect.x, 0);
-        const std::int64_t top = std::max<std::int64_t>(rect.y, 0);
-        const std::int64_t right = std::min<std::int64_t>(std::int64_t{rect.x} + rect.width, right_edge);
-        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{rect.y} + rect.height, bottom_edge);
-        if (left >= right || top >= bottom) {
+        const std::optional<platform_abi::PixelRect> inside =
+            platform_abi::clip_rect(rect, right_edge, bottom_edge);
+        if (!inside) {
             continue;
         }
-        const std::size_t row_bytes = static_cast<std::size_t>((right - left) * kBytesPerPixel);
-        for (std::int64_t row = top; row < bottom; ++row) {
+        const std::int64_t left = inside->x;
+        const std::size_t row_bytes = static_cast<std::size_t>(inside->width * kBytesPerPixel);
+        for (std::int64_t row = inside->y; row < std::int64_t{inside->y} + inside->height; ++row) {
             const std::uint8_t* from = frame.bgra + (row * frame.width + left) * kBytesPerPixel;
             std::uint8_t* to = target.bgra + (row * target.width + left) * kBytesPerPixel;
             std::memcpy(to, from, row_bytes);

@@ -1,8 +1,10 @@
 #include "windows/layer_compositor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "logging/logging.h"
+#include "platform_abi/pixel_rect.h"
 
 namespace crv::windows {
 
@@ -35,14 +37,8 @@ std::vector<pa::PixelRect> changed_rects(const pa::PixelFrame& frame) {
     }
     std::vector<pa::PixelRect> inside;
     for (const pa::PixelRect& rect : frame.dirty) {
-        // 64 bits: x + width of a hostile rectangle may overflow 32.
-        const std::int64_t left = std::max<std::int64_t>(rect.x, 0);
-        const std::int64_t top = std::max<std::int64_t>(rect.y, 0);
-        const std::int64_t right = std::min<std::int64_t>(std::int64_t{rect.x} + rect.width, frame.width);
-        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{rect.y} + rect.height, frame.height);
-        if (left < right && top < bottom) {
-            inside.push_back({static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                              static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)});
+        if (const std::optional<pa::PixelRect> part = pa::clip_rect(rect, frame.width, frame.height)) {
+            inside.push_back(*part);
         }
     }
     return inside;
