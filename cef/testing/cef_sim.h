@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "include/capi/cef_client_capi.h"
+#include "cef/src/runtime/runtime_types.h"
 
 namespace cef_sim {
 
@@ -34,7 +35,7 @@ bool run_delayed_tasks();
 // Makes the next `cef_initialize` fail.
 void fail_next_initialize();
 
-enum class Process { Browser, Renderer };
+using Process = cef_runtime::Process;
 
 // Switches of a process's command line after `cef_initialize`, in order:
 // "name" or "name=value".
@@ -126,28 +127,8 @@ std::vector<std::string> unhandled_renderer_messages(int id);
 // Context menus. `open_context_menu` is a right click at (x, y) on a page
 // whose engine menu is `model`: the handler edits the model, then runs the
 // menu itself or leaves it to the engine. The record shows what happened.
-struct MenuEntry {
-    int command_id = 0;
-    std::string label;
-    cef_menu_item_type_t type = MENUITEMTYPE_COMMAND;
-    bool enabled = true;
-
-    // A separator reports the command id -1.
-    static MenuEntry separator() { return {-1, "", MENUITEMTYPE_SEPARATOR, false}; }
-    bool operator==(const MenuEntry&) const = default;
-};
-struct ContextMenuRecord {
-    int x = 0;
-    int y = 0;
-    std::vector<MenuEntry> model;  // as `on_before_context_menu` left it
-    bool run_by_program = false;   // `run_context_menu` returned 1
-    // "" while the program's menu is open; "cont(id,flags)" or "cancel" once
-    // the callback ended it; "engine menu" when the engine showed its own.
-    std::string outcome;
-    // What followed: "on_context_menu_command(id)=result", "engine ran(id)",
-    // "on_context_menu_dismissed".
-    std::vector<std::string> events;
-};
+using MenuEntry = cef_runtime::MenuEntry;
+using ContextMenuRecord = cef_runtime::ContextMenuRecord;
 void open_context_menu(int id, int x, int y, std::vector<MenuEntry> model);
 std::vector<ContextMenuRecord> context_menus(int id);
 
@@ -226,16 +207,7 @@ std::vector<std::vector<std::string>> page_function_calls(int id, const std::str
 // Serves `url` through the registered scheme handler factories on TID_IO,
 // reading the body `buffer_size` bytes at a time, as asked by the browser
 // `browser_id` (its main frame), or by no browser when it is 0.
-struct FetchResult {
-    bool served = false;  // a factory produced a handler
-    int status = 0;
-    std::string status_text;
-    std::string mime_type;
-    std::string charset;
-    int64_t response_length = -1;
-    std::string body;
-    int data_reads = 0;  // `read` calls that returned data
-};
+using FetchResult = cef_runtime::FetchResult;
 FetchResult fetch(const std::string& url, int buffer_size, int browser_id = 0);
 
 }  // namespace cef_sim

@@ -5,14 +5,13 @@
 #include "cef/src/chromium/desktop_clipboard.h"
 #include "cef/src/chromium/devtools_connection.h"
 #include "cef/src/chromium/url_mapping.h"
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime::chromium {
 
 namespace {
 
 using nlohmann::json;
-using cef_sim::MenuEntry;
 
 // The first entry the program's page can go back to.
 int first_entry(const json& entries) {

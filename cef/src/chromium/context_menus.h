@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/testing/cef_sim.h"
-#include "cef/src/context_menu.h"
+#include "cef/src/runtime/context_menu.h"
 
 namespace cef_runtime {
 struct BrowserState;
@@ -47,7 +46,7 @@ History history_of(const nlohmann::json& navigation);
 
 // The menu a desktop browser shows: edit commands in an editable field,
 // Copy on a selection, else the page's history moves and reload.
-std::vector<cef_sim::MenuEntry> desktop_menu(const PageMenu& menu, const History& history);
+std::vector<MenuEntry> desktop_menu(const PageMenu& menu, const History& history);
 
 MenuClick menu_click(const PageMenu& menu, const UrlMapping& mapping);
 

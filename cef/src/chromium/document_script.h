@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/src/v8_store.h"
+#include "cef/src/runtime/v8_store.h"
 
 namespace cef_runtime::chromium {
 

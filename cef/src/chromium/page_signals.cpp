@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "cef/src/chromium/devtools_connection.h"
-#include "cef/src/runtime.h"
+#include "cef/src/chromium/devtools_message.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime::chromium {
 
@@ -249,25 +250,6 @@ std::string script(std::string_view source) {
         }
     }
     return text;
-}
-
-// The member `key` of `object`, or `fallback` when it is missing or of
-// another kind (json's own reading would throw on the engine's thread).
-template <typename T>
-T member(const json& object, const char* key, T fallback) {
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        return fallback;
-    }
-    if constexpr (std::is_same_v<T, bool>) {
-        return found->is_boolean() ? found->get<bool>() : fallback;
-    } else if constexpr (std::is_same_v<T, int>) {
-        const bool fits = found->is_number_integer() && *found >= std::numeric_limits<int>::min() &&
-                          *found <= std::numeric_limits<int>::max();
-        return fits ? found->get<int>() : fallback;
-    } else {
-        return found->is_string() ? found->get<std::string>() : fallback;
-    }
 }
 
 bool is_open(const std::shared_ptr<BrowserState>& state) {

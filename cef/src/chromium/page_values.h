@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cef/src/chromium/devtools_connection.h"
-#include "cef/src/v8_store.h"
+#include "cef/src/runtime/v8_store.h"
 
 namespace cef_runtime::chromium {
 

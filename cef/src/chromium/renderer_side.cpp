@@ -7,7 +7,7 @@
 
 #include "cef/src/chromium/document_script.h"
 #include "cef/src/chromium/page_values.h"
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime::chromium {
 

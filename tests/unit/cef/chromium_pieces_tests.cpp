@@ -10,7 +10,7 @@
 #include "cef/src/chromium/engine.h"
 #include "cef/src/chromium/png_frame.h"
 #include "cef/src/chromium/url_mapping.h"
-#include "cef/src/engine_choice.h"
+#include "cef/src/runtime/engine_choice.h"
 
 namespace {
 

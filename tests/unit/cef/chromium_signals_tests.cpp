@@ -6,6 +6,7 @@
 #include "cef/src/chromium/context_menus.h"
 #include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/url_mapping.h"
+#include "cef/testing/cef_sim.h"
 
 namespace {
 

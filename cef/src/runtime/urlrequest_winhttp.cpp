@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/wide_text.h"
-#include "cef/src/url_transfer.h"
+#include "cef/src/runtime/url_transfer.h"
 
 namespace cef_runtime {
 

@@ -2,9 +2,9 @@
 #include <fmt/format.h>
 
 #include "cef/src/chromium/engine.h"
-#include "cef/src/engine_choice.h"
-#include "cef/src/live.h"
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/engine_choice.h"
+#include "cef/src/sim/live.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime {
 
@@ -18,11 +18,6 @@ void note(const StatePtr& state, std::string call) {
     }
     std::lock_guard lock(state->mutex);
     state->record.host_calls.push_back(std::move(call));
-}
-
-bool closed(const StatePtr& state) {
-    std::lock_guard lock(state->mutex);
-    return state->record.closed;
 }
 
 // Asks the render handler for the view and the screen, as a resize would.
@@ -54,7 +49,7 @@ public:
           m_side(side),
           m_name(std::move(name)),
           m_url(std::move(document_url)) {
-        api.is_valid = [](cef_frame_t* s) { return closed(of(s)->m_state) ? 0 : 1; };
+        api.is_valid = [](cef_frame_t* s) { return is_closed(of(s)->m_state) ? 0 : 1; };
         api.is_main = [](cef_frame_t* s) { return of(s)->m_name.empty() ? 1 : 0; };
         api.get_url = [](cef_frame_t* s) {
             const StatePtr& st = of(s)->m_state;
@@ -186,7 +181,7 @@ private:
                                     const cef_cpp::Ref<cef_process_message_t>& message) {
         auto handler = Runtime::the().render_process_handler();
         int handled = 0;
-        if (handler && handler->on_process_message_received != nullptr && !closed(st)) {
+        if (handler && handler->on_process_message_received != nullptr && !is_closed(st)) {
             handled = handler->on_process_message_received(
                 handler.get(), make_browser(st, PID_RENDERER),
                 make_frame(st, PID_RENDERER, frame_name), PID_BROWSER, message.share());
@@ -205,7 +200,7 @@ private:
             std::lock_guard lock(st->mutex);
             client = st->client;
         }
-        if (client && client->on_process_message_received != nullptr && !closed(st)) {
+        if (client && client->on_process_message_received != nullptr && !is_closed(st)) {
             client->on_process_message_received(client.get(), make_browser(st, PID_BROWSER),
                                                 make_frame(st, PID_BROWSER, frame_name), PID_RENDERER,
                                                 message.share());
@@ -318,7 +313,7 @@ private:
 class Browser : public cef_cpp::RefCounted<cef_browser_t> {
 public:
     Browser(StatePtr state, cef_process_id_t side) : m_state(std::move(state)), m_side(side) {
-        api.is_valid = [](cef_browser_t* s) { return closed(of(s)->m_state) ? 0 : 1; };
+        api.is_valid = [](cef_browser_t* s) { return is_closed(of(s)->m_state) ? 0 : 1; };
         api.get_host = [](cef_browser_t* s) -> cef_browser_host_t* {
             // Only the browser process has hosts.
             return of(s)->m_side == PID_BROWSER ? &cef_cpp::make<Host>(of(s)->m_state)->api
@@ -374,6 +369,11 @@ void create_on_ui(const StatePtr& state) {
 }
 
 }  // namespace
+
+bool is_closed(const std::shared_ptr<BrowserState>& state) {
+    std::lock_guard lock(state->mutex);
+    return state->record.closed;
+}
 
 cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_t side) {
     return &cef_cpp::make<Browser>(std::move(state), side)->api;

@@ -18,9 +18,10 @@
 #include "include/capi/cef_client_capi.h"
 #include "cef/cpp/cef_cpp.h"
 #include "cef/testing/cef_sim.h"
-#include "cef/src/task_runner.h"
-#include "cef/src/v8_store.h"
-#include "cef/src/value_store.h"
+#include "cef/src/runtime/runtime_types.h"
+#include "cef/src/runtime/task_runner.h"
+#include "cef/src/runtime/v8_store.h"
+#include "cef/src/runtime/value_store.h"
 
 namespace cef_runtime {
 
@@ -33,7 +34,7 @@ struct BrowserState {
     std::vector<std::string> unhandled_renderer_messages;
     // URLs of sub-frames whose page differs from the main frame's, by name.
     std::map<std::string, std::string> frame_urls;
-    std::vector<cef_sim::ContextMenuRecord> context_menus;
+    std::vector<ContextMenuRecord> context_menus;
     // The current page context of each frame ("" is the main frame); used
     // on TID_RENDERER only.
     std::map<std::string, std::shared_ptr<V8ContextData>> contexts;
@@ -60,8 +61,8 @@ public:
     cef_cpp::Ref<cef_browser_process_handler_t> browser_process_handler() const;
     cef_cpp::Ref<cef_render_process_handler_t> render_process_handler() const;
 
-    std::vector<std::string> command_line(cef_sim::Process process) const;
-    std::vector<std::pair<std::string, int>> custom_schemes(cef_sim::Process process) const;
+    std::vector<std::string> command_line(Process process) const;
+    std::vector<std::pair<std::string, int>> custom_schemes(Process process) const;
 
     void register_factory(std::string scheme, std::string domain,
                           cef_cpp::Ref<cef_scheme_handler_factory_t> factory);
@@ -74,7 +75,7 @@ public:
 
 private:
     Runtime();
-    void process_command_line(cef_sim::Process process, cef_app_t* app);
+    void process_command_line(Process process, cef_app_t* app);
 
     TaskRunner m_ui{"cef-ui", TID_UI};
     TaskRunner m_io{"cef-io", TID_IO};
@@ -86,8 +87,8 @@ private:
     cef_cpp::Ref<cef_app_t> m_app;
     cef_cpp::Ref<cef_browser_process_handler_t> m_browser_handler;
     cef_cpp::Ref<cef_render_process_handler_t> m_render_handler;
-    std::map<cef_sim::Process, std::vector<std::string>> m_command_lines;
-    std::map<cef_sim::Process, std::vector<std::pair<std::string, int>>> m_schemes;
+    std::map<Process, std::vector<std::string>> m_command_lines;
+    std::map<Process, std::vector<std::pair<std::string, int>>> m_schemes;
     std::map<std::pair<std::string, std::string>, cef_cpp::Ref<cef_scheme_handler_factory_t>>
         m_factories;
     std::map<int, std::shared_ptr<BrowserState>> m_browsers;
@@ -102,6 +103,9 @@ cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_
 // current one: that of the document a script context belongs to.
 cef_frame_t* make_frame(std::shared_ptr<BrowserState> state, cef_process_id_t side,
                         std::string frame = "", std::optional<std::string> url = std::nullopt);
+
+// Whether the program heard the browser close (`on_before_close`).
+bool is_closed(const std::shared_ptr<BrowserState>& state);
 
 // Runs on TID_UI: the close of a browser, asked by the program or the page.
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "cef/src/runtime.h"
-#include "cef/src/v8_store.h"
+#include "cef/src/runtime/runtime.h"
+#include "cef/src/runtime/v8_store.h"
 
 namespace cef_runtime {
 

@@ -1,20 +1,19 @@
 // Context menus: the menu model, the click parameters, the run callback and
 // the flow of one menu from right click to dismissal.
-#include "cef/src/context_menu.h"
+#include "cef/src/runtime/context_menu.h"
 
 #include <fmt/format.h>
 
 #include <atomic>
 #include <utility>
 
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime {
 
 namespace {
 
 using StatePtr = std::shared_ptr<BrowserState>;
-using cef_sim::MenuEntry;
 
 class MenuModel : public cef_cpp::RefCounted<cef_menu_model_t> {
 public:
@@ -239,7 +238,7 @@ void open_menu(const StatePtr& state, const MenuClick& click, std::vector<MenuEn
     {
         std::lock_guard lock(state->mutex);
         index = state->context_menus.size();
-        cef_sim::ContextMenuRecord record;
+        ContextMenuRecord record;
         record.x = click.x;
         record.y = click.y;
         record.model = MenuModel::items(menu_model.get());
@@ -253,7 +252,7 @@ void open_menu(const StatePtr& state, const MenuClick& click, std::vector<MenuEn
             &cef_cpp::make<RunCallback>(state, index, click, std::move(run_command))->api);
     }
     std::lock_guard lock(state->mutex);
-    cef_sim::ContextMenuRecord& record = state->context_menus[index];
+    ContextMenuRecord& record = state->context_menus[index];
     record.run_by_program = taken != 0;
     if (taken == 0) {
         // No engine here draws a menu of its own; the menu simply stays unanswered.

@@ -2,8 +2,8 @@
 // serving of a request (driven by `cef_sim::fetch`).
 #include <future>
 
-#include "cef/src/runtime.h"
-#include "cef/src/scheme_serving.h"
+#include "cef/src/runtime/runtime.h"
+#include "cef/src/runtime/scheme_serving.h"
 
 namespace cef_runtime {
 
@@ -69,9 +69,9 @@ std::pair<std::string, std::string> scheme_and_host(const std::string& url) {
 
 }  // namespace
 
-cef_sim::FetchResult serve_on_io(const std::string& url, int buffer_size,
+FetchResult serve_on_io(const std::string& url, int buffer_size,
                                  const std::shared_ptr<BrowserState>& requester) {
-    cef_sim::FetchResult result;
+    FetchResult result;
     const auto [scheme, host] = scheme_and_host(url);
     auto factory = Runtime::the().find_factory(scheme, host);
     if (!factory) {

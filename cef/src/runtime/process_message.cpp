@@ -3,7 +3,7 @@
 
 #include "cef/cpp/cef_cpp.h"
 #include "include/capi/cef_process_message_capi.h"
-#include "cef/src/value_store.h"
+#include "cef/src/runtime/value_store.h"
 
 namespace cef_runtime {
 namespace {

@@ -14,8 +14,8 @@
 #include "base/fatal.h"
 #include "base/worker_thread.h"
 #include "include/capi/cef_urlrequest_capi.h"
-#include "cef/src/runtime.h"
-#include "cef/src/url_transfer.h"
+#include "cef/src/runtime/runtime.h"
+#include "cef/src/runtime/url_transfer.h"
 
 namespace cef_runtime {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "cef/src/chromium/engine.h"
-#include "cef/src/engine_choice.h"
+#include "cef/src/runtime/engine_choice.h"
 
 namespace cef_runtime {
 

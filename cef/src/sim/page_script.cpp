@@ -4,7 +4,7 @@
 #include <future>
 
 #include "cef/testing/cef_sim.h"
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_sim {
 

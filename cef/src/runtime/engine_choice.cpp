@@ -1,4 +1,4 @@
-#include "cef/src/engine_choice.h"
+#include "cef/src/runtime/engine_choice.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The transport of URL requests over libcurl.
 #include <curl/curl.h>
 
-#include "cef/src/url_transfer.h"
+#include "cef/src/runtime/url_transfer.h"
 
 namespace cef_runtime {
 

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "cef/src/engine_choice.h"
+#include "cef/src/runtime/engine_choice.h"
 
 namespace cef_runtime {
 

@@ -1,7 +1,7 @@
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 #include "cef/src/chromium/engine.h"
-#include "cef/src/engine_choice.h"
+#include "cef/src/runtime/engine_choice.h"
 
 #include <cstdio>
 
@@ -58,11 +58,11 @@ void Runtime::fail_next_initialize() {
     m_fail_next_initialize = true;
 }
 
-void Runtime::process_command_line(cef_sim::Process process, cef_app_t* app) {
+void Runtime::process_command_line(Process process, cef_app_t* app) {
     std::vector<std::string> switches;
     std::vector<std::pair<std::string, int>> schemes;
     if (app->on_before_command_line_processing != nullptr) {
-        const cef_cpp::String type(process == cef_sim::Process::Browser ? "" : "renderer");
+        const cef_cpp::String type(process == Process::Browser ? "" : "renderer");
         app->on_before_command_line_processing(app, type.get(), make_command_line(&switches));
     }
     if (app->on_register_custom_schemes != nullptr) {
@@ -93,15 +93,15 @@ bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
     if (app_ref) {
         // The renderer is a thread of this process here, so both processes ask
         // the same application object.
-        process_command_line(cef_sim::Process::Browser, app_ref.get());
-        process_command_line(cef_sim::Process::Renderer, app_ref.get());
+        process_command_line(Process::Browser, app_ref.get());
+        process_command_line(Process::Renderer, app_ref.get());
     }
     if (engine == EngineKind::Chromium) {
         std::vector<std::string> schemes;
-        for (const auto& [scheme, options] : custom_schemes(cef_sim::Process::Browser)) {
+        for (const auto& [scheme, options] : custom_schemes(Process::Browser)) {
             schemes.push_back(scheme);
         }
-        if (!chromium::start_engine(settings, command_line(cef_sim::Process::Browser),
+        if (!chromium::start_engine(settings, command_line(Process::Browser),
                                     std::move(schemes))) {
             std::fprintf(stderr, "[cef] chromium did not start\n");
             return false;
@@ -200,13 +200,13 @@ cef_cpp::Ref<cef_render_process_handler_t> Runtime::render_process_handler() con
     return m_render_handler;
 }
 
-std::vector<std::string> Runtime::command_line(cef_sim::Process process) const {
+std::vector<std::string> Runtime::command_line(Process process) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_command_lines.find(process);
     return found != m_command_lines.end() ? found->second : std::vector<std::string>{};
 }
 
-std::vector<std::pair<std::string, int>> Runtime::custom_schemes(cef_sim::Process process) const {
+std::vector<std::pair<std::string, int>> Runtime::custom_schemes(Process process) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_schemes.find(process);
     return found != m_schemes.end() ? found->second : std::vector<std::pair<std::string, int>>{};

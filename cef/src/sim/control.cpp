@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "cef/testing/cef_sim.h"
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_sim {
 

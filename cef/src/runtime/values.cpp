@@ -2,7 +2,7 @@
 #include <string>
 
 #include "cef/cpp/cef_cpp.h"
-#include "cef/src/value_store.h"
+#include "cef/src/runtime/value_store.h"
 
 namespace cef_runtime {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "include/capi/cef_context_menu_handler_capi.h"
-#include "cef/testing/cef_sim.h"
+#include "cef/src/runtime/runtime_types.h"
 
 namespace cef_runtime {
 
@@ -32,6 +32,6 @@ using EngineCommand = std::function<void(int command_id)>;
 // browser's menu records; `run_command` (may be empty) carries out a chosen
 // command that the program's handler left to the engine.
 void open_menu(const std::shared_ptr<BrowserState>& state, const MenuClick& click,
-               std::vector<cef_sim::MenuEntry> model, EngineCommand run_command);
+               std::vector<MenuEntry> model, EngineCommand run_command);
 
 }  // namespace cef_runtime

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime {
 namespace {

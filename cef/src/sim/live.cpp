@@ -1,11 +1,11 @@
-#include "cef/src/live.h"
+#include "cef/src/sim/live.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "cef/src/engine_choice.h"
-#include "cef/src/runtime.h"
+#include "cef/src/runtime/engine_choice.h"
+#include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime {
 

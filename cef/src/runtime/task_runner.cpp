@@ -1,4 +1,4 @@
-#include "cef/src/task_runner.h"
+#include "cef/src/runtime/task_runner.h"
 
 #include "base/fatal.h"
 

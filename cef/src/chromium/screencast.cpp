@@ -1,0 +1,227 @@
+// A target's screencast: the view's size sent as device metrics, frames
+// decoded on the engine's worker and painted on TID_UI as the pacing allows,
+// and the settling screenshot when frames stop.
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "cef/src/chromium/base64.h"
+#include "cef/src/chromium/engine.h"
+#include "cef/src/chromium/engine_core.h"
+#include "cef/src/runtime/runtime.h"
+#include "cef/src/runtime/ui_report.h"
+
+namespace cef_runtime::chromium {
+
+using nlohmann::json;
+
+void Engine::resized(const StatePtr& state) {
+    cef_rect_t view{};
+    float scale = 1.0F;
+    {
+        std::lock_guard lock(state->mutex);
+        view = state->record.view_rect;
+        scale = state->record.device_scale_factor > 0 ? state->record.device_scale_factor : 1.0F;
+    }
+    if (view.width < 1 || view.height < 1) {
+        return;
+    }
+    const int device_width = static_cast<int>(static_cast<float>(view.width) * scale + 0.5F);
+    const int device_height = static_cast<int>(static_cast<float>(view.height) * scale + 0.5F);
+    std::string session;
+    bool hidden = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found == m_targets.end() || found->second.closing ||
+            !take_device_size(found->second.pacing, device_width, device_height)) {
+            return;
+        }
+        session = found->second.session;
+        hidden = found->second.pacing.hidden;
+    }
+    m_connection->send("Emulation.setDeviceMetricsOverride",
+                       {{"width", view.width},
+                        {"height", view.height},
+                        {"deviceScaleFactor", scale},
+                        {"mobile", false}},
+                       session, {});
+    if (!hidden) {
+        start_screencast(state->id, session, device_width, device_height);
+    }
+}
+
+void Engine::hide(const StatePtr& state, bool hidden) {
+    std::string session;
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found == m_targets.end() || found->second.pacing.hidden == hidden) {
+            return;
+        }
+        Pacing& pacing = found->second.pacing;
+        pacing.hidden = hidden;
+        session = found->second.session;
+        width = pacing.device_width;
+        height = pacing.device_height;
+        if (hidden) {
+            pacing.screencasting = false;
+        }
+    }
+    if (hidden) {
+        m_connection->send("Page.stopScreencast", json::object(), session, {});
+    } else if (width > 0 && height > 0) {
+        start_screencast(state->id, session, width, height);
+    }
+}
+
+void Engine::frame_rate(const StatePtr& state, int rate) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_targets.find(state->id);
+    if (found != m_targets.end()) {
+        found->second.pacing.frame_rate = rate < 1 ? 1 : rate;
+    }
+}
+
+void Engine::start_screencast(int id, const std::string& session, int width, int height) {
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(id);
+        if (found == m_targets.end()) {
+            return;
+        }
+        found->second.pacing.screencasting = true;
+    }
+    // Restarting picks up a new size.
+    m_connection->send("Page.stopScreencast", json::object(), session, {});
+    m_connection->send("Page.startScreencast",
+                       {{"format", "png"},
+                        {"maxWidth", width},
+                        {"maxHeight", height},
+                        {"everyNthFrame", 1}},
+                       session, {});
+}
+
+void Engine::on_frame(const StatePtr& state, const std::string& session, const json& params) {
+    auto data = std::make_shared<std::string>(params.value("data", ""));
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found == m_targets.end()) {
+            return;
+        }
+        serial = frame_arrived(found->second.pacing);
+    }
+    // Acknowledged at once: Chromium draws and encodes the next frame
+    // while this one is decoded. The browser's frame rate is kept by
+    // painting no more often than it allows; a frame left out for that,
+    // or overtaken by a newer one, is made good by the newest frame or by
+    // the settling screenshot.
+    m_connection->send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}},
+                       session, {});
+    m_worker.post(
+        [this, state, session, data, serial] {
+            std::optional<std::chrono::milliseconds> interval;
+            {
+                std::lock_guard lock(m_mutex);
+                const auto found = m_targets.find(state->id);
+                if (found != m_targets.end()) {
+                    interval = paint_due(found->second.pacing, serial, PacingClock::now());
+                }
+            }
+            if (!interval) {
+                return;
+            }
+            if (interval->count() == 0 && deliver_png(state, *data) == 0) {
+                return;
+            }
+            m_worker.post([this, state, session, serial] { settle(state, session, serial); },
+                          (*interval + kSettleDelay).count());
+        },
+        0);
+}
+
+// Engine worker: decodes a PNG and paints it; returns the browser's frame
+// rate, or 0 when the browser is gone.
+int Engine::deliver_png(const StatePtr& state, const std::string& base64) {
+    int rate = 30;
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found == m_targets.end()) {
+            return 0;
+        }
+        rate = found->second.pacing.frame_rate;
+        width = found->second.pacing.device_width;
+        height = found->second.pacing.device_height;
+    }
+    const auto bytes = base64_decode(base64);
+    auto frame = bytes ? decode_png(*bytes) : std::nullopt;
+    if (frame && width > frame->width && height > frame->height) {
+        frame = stretch(*frame, width, height);
+    }
+    if (frame) {
+        report_on_ui(state, &cef_client_t::get_render_handler,
+                     [shared = std::make_shared<BgraFrame>(std::move(*frame))](
+                         cef_render_handler_t& render, const StatePtr& painted) {
+                         if (render.on_paint == nullptr) {
+                             return;
+                         }
+                         const cef_rect_t dirty{0, 0, shared->width, shared->height};
+                         render.on_paint(&render, make_browser(painted, PID_BROWSER), PET_VIEW, 1,
+                                         &dirty, shared->pixels.data(), shared->width, shared->height);
+                     });
+    }
+    return rate;
+}
+
+// Engine worker: no frame came since frame `serial`: paint what the page
+// shows now.
+void Engine::settle(const StatePtr& state, const std::string& session, std::uint64_t serial) {
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_targets.find(state->id);
+        if (found == m_targets.end() || !begin_settle(found->second.pacing, serial)) {
+            return;
+        }
+    }
+    m_connection->send(
+        "Page.captureScreenshot", {{"format", "png"}}, session,
+        [this, state, serial](CommandResult result) {
+            bool resize = false;
+            {
+                std::lock_guard lock(m_mutex);
+                const auto found = m_targets.find(state->id);
+                if (found != m_targets.end()) {
+                    resize = end_settle(found->second.pacing);
+                }
+            }
+            if (resize) {
+                Runtime::the().post(TID_UI, [state] { chromium::resized(state); });
+            }
+            if (!result.ok) {
+                return;
+            }
+            auto data = std::make_shared<std::string>(result.result.value("data", ""));
+            m_worker.post(
+                [this, state, data, serial] {
+                    // A screencast frame that came meanwhile is newer.
+                    {
+                        std::lock_guard lock(m_mutex);
+                        const auto found = m_targets.find(state->id);
+                        if (found == m_targets.end() || !is_newest(found->second.pacing, serial)) {
+                            return;
+                        }
+                    }
+                    deliver_png(state, *data);
+                },
+                0);
+        });
+}
+
+}  // namespace cef_runtime::chromium
