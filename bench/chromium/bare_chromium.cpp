@@ -55,7 +55,11 @@ bool BareChromium::open(const std::string& url, int width, int height, FrameTest
     if (session.empty()) {
         return false;
     }
+    m_session = session;
+    // As the engine has it: the page holds the keyboard, so a focused field
+    // blinks its caret.
     return m_connection->call("Page.enable", json::object(), session).ok &&
+           m_connection->call("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, session).ok &&
            m_connection
                ->call("Emulation.setDeviceMetricsOverride",
                       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}},
@@ -99,6 +103,10 @@ std::optional<BareChromium::Clock::time_point> BareChromium::wanted_frame(std::c
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, limit, [&] { return m_wanted_at.has_value(); });
     return m_wanted_at;
+}
+
+bool BareChromium::evaluate(const std::string& expression) {
+    return m_connection->call("Runtime.evaluate", {{"expression", expression}}, m_session).ok;
 }
 
 long BareChromium::frames() const {

@@ -39,6 +39,9 @@ public:
     std::optional<Clock::time_point> wanted_frame(std::chrono::milliseconds limit);
     // Frames received so far.
     long frames() const;
+    // Runs `expression` in the page; false when it could not.
+    bool evaluate(const std::string& expression);
+    pid_t pid() const { return m_process.pid(); }
 
 private:
     void on_event(const std::string& method, const nlohmann::json& params, const std::string& session);
@@ -46,6 +49,7 @@ private:
     std::filesystem::path m_profile;
     cef_runtime::chromium::ChromiumProcess m_process;
     std::unique_ptr<cef_runtime::chromium::DevToolsConnection> m_connection;
+    std::string m_session;  // of the opened page
 
     FrameTest m_wanted;  // set before the page opens, then read by the connection's thread only
 

@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/integration/app/x_screen.h"
 
@@ -21,9 +24,6 @@ namespace crv::bench {
 namespace fs = std::filesystem;
 
 namespace {
-
-// libmpv's software renderer, as the program's integration tests choose it.
-constexpr const char* kPlayerOptions = "vo=gpu\ngpu-sw=yes\nao=null\n";
 
 bool exited(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
@@ -75,6 +75,8 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::map<std::strin
 
 }  // namespace
 
+pid_t start_quietly(const std::vector<std::string>& arguments) { return spawn(arguments, {}); }
+
 void Child::stop() {
     if (m_pid <= 0) {
         return;
@@ -87,7 +89,7 @@ void Child::stop() {
     m_pid = -1;
 }
 
-ProgramRun::ProgramRun() {
+ProgramRun::ProgramRun(ProgramSetup setup) : m_setup(std::move(setup)) {
     char pattern[] = "/tmp/crv-bench-program-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
         return;
@@ -99,10 +101,18 @@ ProgramRun::ProgramRun() {
     fs::permissions(m_root / "runtime", fs::perms::owner_all);
     const fs::path config = m_root / "config" / "velinor-desktop";
     fs::create_directories(config / "mpv");
-    std::ofstream(config / "mpv" / "mpv.conf") << kPlayerOptions;
-    std::ofstream(config / "settings.json")
-        << R"({"windowX": 0, "windowY": 0, "windowWidth": 960, "windowHeight": 540,
-              "windowLogicalWidth": 960, "windowLogicalHeight": 540, "windowScale": 1.0})";
+    std::ofstream(config / "mpv" / "mpv.conf") << m_setup.player_options;
+    nlohmann::json settings{{"windowX", 0},
+                            {"windowY", 0},
+                            {"windowWidth", m_setup.width},
+                            {"windowHeight", m_setup.height},
+                            {"windowLogicalWidth", m_setup.width},
+                            {"windowLogicalHeight", m_setup.height},
+                            {"windowScale", 1.0}};
+    if (!m_setup.server_url.empty()) {
+        settings["serverUrl"] = m_setup.server_url;
+    }
+    std::ofstream(config / "settings.json") << settings.dump();
     m_display = XOpenDisplay(nullptr);
 }
 
@@ -124,7 +134,14 @@ bool ProgramRun::start() {
     if (m_root.empty() || m_display == nullptr) {
         return false;
     }
-    const pid_t pid = spawn({VELINOR_DESKTOP_PATH}, {
+    // Another build of the program (one before a change) may be measured
+    // against the same baselines.
+    const char* other = std::getenv("VELINOR_BENCH_PROGRAM");
+    std::vector<std::string> arguments{other != nullptr && *other != '\0' ? other : VELINOR_DESKTOP_PATH};
+    if (!m_setup.log_level.empty()) {
+        arguments.push_back("--log-level=" + m_setup.log_level);
+    }
+    const pid_t pid = spawn(arguments, {
                                                         {"HOME", (m_root / "home").string()},
                                                         {"XDG_CONFIG_HOME", (m_root / "config").string()},
                                                         {"XDG_STATE_HOME", (m_root / "state").string()},
@@ -134,6 +151,27 @@ bool ProgramRun::start() {
                                                     });
     m_child.reset(pid);
     return pid > 0;
+}
+
+std::filesystem::path ProgramRun::log_file() const {
+    return m_root / "state" / "velinor-desktop" / "Logs" / "velinor-desktop.log";
+}
+
+std::optional<Window> ProgramRun::window() { return testing::window_of(m_display, m_child.pid()); }
+
+bool ProgramRun::wait_for_colour(int rgb, int count, std::chrono::milliseconds limit) {
+    const testing::Pixel colour{rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF};
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (const auto shown = window()) {
+            const auto shot = testing::screenshot(m_display, *shown);
+            if (shot && shot->count_near(colour, 12) >= count) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 std::optional<Clock::time_point> ProgramRun::wait_for_connection_screen(std::chrono::milliseconds limit) {

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace crv::bench {
 
@@ -40,9 +42,20 @@ private:
     pid_t m_pid = -1;
 };
 
+// How a run is set up: its window, the saved server (none: the connection
+// screen stays), the player's outputs and the log filter.
+struct ProgramSetup {
+    int width = kWindowWidth;
+    int height = kWindowHeight;
+    std::string server_url;
+    std::string player_options = "vo=gpu\ngpu-sw=yes\nao=null\n";
+    std::string log_level;
+};
+
+// Runs the program of this build, or the one VELINOR_BENCH_PROGRAM names.
 class ProgramRun {
 public:
-    ProgramRun();
+    explicit ProgramRun(ProgramSetup setup = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -52,13 +65,24 @@ public:
     // Waits until the player's window shows the connection screen with its
     // logo, and says when that was first seen.
     std::optional<Clock::time_point> wait_for_connection_screen(std::chrono::milliseconds limit);
+    // Waits until at least `count` pixels of the player's window show the
+    // colour 0xRRGGBB (give or take a little).
+    bool wait_for_colour(int rgb, int count, std::chrono::milliseconds limit);
     pid_t pid() const { return m_child.pid(); }
+    // The player's window, once it exists.
+    std::optional<Window> window();
+    Display* display() const { return m_display; }
+    std::filesystem::path log_file() const;
 
 private:
+    ProgramSetup m_setup;
     std::filesystem::path m_root;
     Child m_child;
     Display* m_display = nullptr;
 };
+
+// Starts a program with its output thrown away; -1 when it could not.
+pid_t start_quietly(const std::vector<std::string>& arguments);
 
 // libmpv's command line showing an empty window with the program's outputs;
 // says when the window became viewable.

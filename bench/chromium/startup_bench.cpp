@@ -5,13 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <X11/Xlib.h>
 
-#include <fstream>
-#include <iterator>
-#include <map>
-
 #include "bench/chromium/bare_chromium.h"
+#include "bench/chromium/connection_page.h"
 #include "bench/chromium/program_run.h"
-#include "tests/integration/app/x_screen.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/xvfb_display.h"
 
@@ -22,37 +18,10 @@ constexpr auto kLimit = std::chrono::seconds(120);
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-// The connection screen's files as the program serves them under app://resources/.
-crv::test::HttpResponse resource(const crv::test::HttpRequest& request) {
-    static const std::map<std::string, std::string> kTypes{
-        {".html", "text/html"}, {".css", "text/css"}, {".js", "application/javascript"}, {".png", "image/png"}};
-    const std::string name = request.target.substr(1);
-    if (name == "theme.css") {
-        return {200, {{"Content-Type", "text/css"}}, ":root{--bg-color:#101010}"};
-    }
-    const std::size_t dot = name.rfind('.');
-    const auto type = dot == std::string::npos ? kTypes.end() : kTypes.find(name.substr(dot));
-    std::ifstream file(std::string(RESOURCES_DIR) + "/" + name, std::ios::binary);
-    if (name.find('/') != std::string::npos || type == kTypes.end() || !file) {
-        return {404, {}, "not found"};
-    }
-    return {200, {{"Content-Type", type->second}},
-            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
-}
-
-// The logo, as on the program's window.
-bool shows_logo(const cef_runtime::chromium::BgraFrame& frame) {
-    int count = 0;
-    for (std::size_t at = 0; at + 3 < frame.pixels.size(); at += 4) {
-        count += testing::is_logo_blue({frame.pixels[at + 2], frame.pixels[at + 1], frame.pixels[at]}) ? 1 : 0;
-    }
-    return count > 3000;
-}
-
 void BM_StartupAgainstPlayerWindowPlusFirstPaint(benchmark::State& state) {
     testing::XvfbDisplay display;
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    crv::test::HttpTestServer pages(resource);
+    crv::test::HttpTestServer pages(connection_page_file);
     double ours = 0;
     double window = 0;
     double paint = 0;
