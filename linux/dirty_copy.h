@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform_abi/platform.h"
@@ -21,6 +22,16 @@ struct PixelBuffer {
 // writes or reads past an edge.
 void copy_rects(const PixelBuffer& target, const platform_abi::PixelFrame& frame,
                 std::span<const platform_abi::PixelRect> rects);
+
+// The smallest rectangle holding every pixel of `frame` within `rects` that
+// differs from `shown` at the same coordinates; none when nothing differs.
+// Clipped as copy_rects clips.
+std::optional<platform_abi::PixelRect> changed_area(const PixelBuffer& shown, const platform_abi::PixelFrame& frame,
+                                                    std::span<const platform_abi::PixelRect> rects);
+
+// The smallest rectangle holding every pixel of `buffer` that is not all
+// zeroes (premultiplied: fully transparent); none when it is clear.
+std::optional<platform_abi::PixelRect> painted_area(const PixelBuffer& buffer);
 
 // The whole frame as one rectangle.
 platform_abi::PixelRect whole_frame(const platform_abi::PixelFrame& frame);

@@ -26,7 +26,9 @@ namespace {
 
 constexpr long kInputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                               PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask;
-constexpr long kVideoEvents = StructureNotifyMask | FocusChangeMask;
+// Visibility tells when another window covers the player's window whole:
+// nothing of the browsers can be seen then, so they stop painting.
+constexpr long kVideoEvents = StructureNotifyMask | FocusChangeMask | VisibilityChangeMask;
 
 // A cursor shape of the X cursor font, or an empty one to hide the pointer.
 Cursor make_cursor(Display* display, Window window, platform_abi::CursorType type) {
@@ -171,7 +173,9 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
     XMapWindow(display, input);
     // Held keys repeat as presses only, without a release before each.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
-    bool video_shown = video_attributes.map_state != IsUnmapped;
+    bool video_mapped = video_attributes.map_state != IsUnmapped;
+    bool video_covered = false;
+    bool video_shown = video_mapped;
     if (video_attributes.map_state == IsViewable) {
         XSetInputFocus(display, input, RevertToParent, CurrentTime);
     }
@@ -249,20 +253,21 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
                     }
                     break;
                 case UnmapNotify:
-                    if (std::exchange(video_shown, false)) {
-                        platform_abi::report_window_visibility(false);
-                    }
-                    break;
                 case MapNotify:
-                    if (!std::exchange(video_shown, true)) {
-                        platform_abi::report_window_visibility(true);
-                    }
+                    video_mapped = event.type == MapNotify;
+                    break;
+                case VisibilityNotify:
+                    video_covered = event.xvisibility.state == VisibilityFullyObscured;
                     break;
                 case DestroyNotify:
                     video_gone = true;  // the input window went with it
                     break;
                 default:
                     break;
+            }
+            if (const bool shown = video_mapped && !video_covered; shown != video_shown) {
+                video_shown = shown;
+                platform_abi::report_window_visibility(shown);
             }
         }
 

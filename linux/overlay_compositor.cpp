@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "linux/dirty_copy.h"
 
@@ -16,6 +17,9 @@ struct OverlayCompositor::LayerRecord {
     // latest paint and is what the player shows (-1 before the first paint).
     std::array<std::vector<std::uint8_t>, 2> buffers;
     std::array<pa::WindowSize, 2> sizes;
+    // The part of each buffer with anything not fully transparent; none
+    // when the whole buffer is clear.
+    std::array<std::optional<pa::PixelRect>, 2> painted;
     int front = -1;
     // The back buffer holds the paint before the front one, and these are the
     // rectangles it lacks to match the front.
@@ -74,6 +78,22 @@ bool OverlayCompositor::present(pa::LayerHandle handle, const pa::PixelFrame& fr
         size = {static_cast<std::int32_t>(std::lround(layer->logical.width * factor)),
                 static_cast<std::int32_t>(std::lround(layer->logical.height * factor))};
     }
+    const pa::PixelRect everything = whole_frame(frame);
+    std::span<const pa::PixelRect> dirty =
+        frame.dirty.empty() ? std::span<const pa::PixelRect>(&everything, 1) : frame.dirty;
+    // Pages often paint what they already showed (a caret blink back, a
+    // repaint with nothing new): only pixels that differ from what the
+    // player shows travel on, and a frame without any is not passed on.
+    std::optional<pa::PixelRect> changed;
+    if (layer->front >= 0 && layer->sizes[layer->front].width == size.width &&
+        layer->sizes[layer->front].height == size.height) {
+        const PixelBuffer shown{layer->buffers[layer->front].data(), size.width, size.height};
+        changed = changed_area(shown, frame, dirty);
+        if (!changed) {
+            return true;
+        }
+        dirty = std::span<const pa::PixelRect>(&*changed, 1);
+    }
     const int back = layer->front == 0 ? 1 : 0;
     std::vector<std::uint8_t>& buffer = layer->buffers[back];
     bool whole = !layer->back_complete;
@@ -82,9 +102,6 @@ bool OverlayCompositor::present(pa::LayerHandle handle, const pa::PixelFrame& fr
         layer->sizes[back] = size;
         whole = true;
     }
-    const pa::PixelRect everything = whole_frame(frame);
-    const std::span<const pa::PixelRect> dirty =
-        frame.dirty.empty() ? std::span<const pa::PixelRect>(&everything, 1) : frame.dirty;
     const PixelBuffer target{buffer.data(), size.width, size.height};
     if (whole) {
         copy_rects(target, frame, std::span<const pa::PixelRect>(&everything, 1));
@@ -92,10 +109,11 @@ bool OverlayCompositor::present(pa::LayerHandle handle, const pa::PixelFrame& fr
         copy_rects(target, frame, layer->back_missing);
         copy_rects(target, frame, dirty);
     }
+    layer->painted[back] = painted_area(target);
     layer->back_complete = layer->front >= 0;
     layer->back_missing.assign(dirty.begin(), dirty.end());
     layer->front = back;
-    sync(layer);
+    sync(layer, changed.value_or(pa::PixelRect{0, 0, size.width, size.height}));
     return true;
 }
 
@@ -139,20 +157,25 @@ void OverlayCompositor::clear() {
     m_layers.clear();
 }
 
-void OverlayCompositor::sync(const LayerRecord* repainted) {
+void OverlayCompositor::sync(const LayerRecord* repainted, pa::PixelRect changed) {
     std::map<std::int32_t, const LayerRecord*> wanted;
     const auto count = std::min<std::size_t>(m_stack.size(), kMaxOverlays);
     for (std::size_t place = 0; place < count; ++place) {
         const LayerRecord* layer = m_stack[place];
-        if (layer->visible && layer->front >= 0) {
+        if (layer->visible && layer->front >= 0 && layer->painted[layer->front]) {
             wanted.emplace(static_cast<std::int32_t>(place), layer);
         }
     }
     for (const auto& [id, layer] : wanted) {
         const auto shown = m_shown.find(id);
         if (shown == m_shown.end() || shown->second != layer || layer == repainted) {
-            const pa::WindowSize size = layer->sizes[layer->front];
-            m_sink.add({id, layer->buffers[layer->front].data(), size.width, size.height, size.width * 4});
+            const pa::PixelRect part = *layer->painted[layer->front];
+            const std::int32_t stride = layer->sizes[layer->front].width * 4;
+            const std::uint8_t* start = layer->buffers[layer->front].data() +
+                                        static_cast<std::ptrdiff_t>(part.y) * stride +
+                                        static_cast<std::ptrdiff_t>(part.x) * 4;
+            const bool same_layer = shown != m_shown.end() && shown->second == layer;
+            m_sink.add({id, part.x, part.y, start, part.width, part.height, stride, same_layer ? changed : part});
         }
     }
     for (const auto& [id, layer] : m_shown) {

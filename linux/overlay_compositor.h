@@ -30,13 +30,21 @@
 
 namespace crv::linux_platform {
 
-// What the player is shown: one overlay, the image at the top-left corner.
+// What the player is shown: one overlay, an image placed at (x, y) of the
+// window. A layer hands over only the part of it that holds anything not
+// fully transparent: the player blends every overlay pixel over each video
+// frame, and a web page over a video is mostly clear.
 struct OverlayImage {
     std::int32_t id = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
     const std::uint8_t* bgra = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t stride = 0;
+    // The part of the layer that differs from what this id showed before, in
+    // window coordinates; the whole image for an image new to the id.
+    platform_abi::PixelRect changed;
 };
 
 // Where overlay commands go: the player, or a recorder in tests.
@@ -64,7 +72,8 @@ public:
     platform_abi::LayerHandle create_layer();
     // Removes the layer's overlay and forgets it; unknown handles do nothing.
     void destroy_layer(platform_abi::LayerHandle layer);
-    // Copies the frame's dirty rectangles into the layer and shows the result.
+    // Copies the frame's dirty rectangles into the layer and shows the result;
+    // a frame whose dirty rectangles hold nothing new is not passed on.
     // False for an unknown layer or an empty frame.
     bool present(platform_abi::LayerHandle layer, const platform_abi::PixelFrame& frame);
     // The layer's logical size; paints are clipped to it (times the scale).
@@ -82,8 +91,9 @@ private:
 
     LayerRecord* find(platform_abi::LayerHandle layer);
     // Brings the player's overlays in line with the stack; `repainted` is
-    // re-added even when its id did not change. Called under the lock.
-    void sync(const LayerRecord* repainted);
+    // re-added even when its id did not change, with `changed` the part of
+    // it that did. Called under the lock.
+    void sync(const LayerRecord* repainted, platform_abi::PixelRect changed = {});
 
     OverlaySink& m_sink;
     const std::function<float()> m_scale;

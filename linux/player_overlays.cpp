@@ -21,9 +21,14 @@ public:
         const std::string width = std::to_string(image.width);
         const std::string height = std::to_string(image.height);
         const std::string stride = std::to_string(image.stride);
-        const char* words[] = {"overlay-add", id.c_str(), "0", "0", address.c_str(), "0", "bgra",
+        const std::string x = std::to_string(image.x);
+        const std::string y = std::to_string(image.y);
+        const char* words[] = {"overlay-add", id.c_str(), x.c_str(), y.c_str(), address.c_str(), "0", "bgra",
                                width.c_str(), height.c_str(), stride.c_str(), nullptr};
         run("overlay-add", words);
+        CRV_TRACE("platform", "overlay {} updated: {}x{} at {},{}; handed {}x{} at {},{}", image.id,
+                  image.changed.width, image.changed.height, image.changed.x, image.changed.y, image.width,
+                  image.height, image.x, image.y);
     }
 
     void remove(std::int32_t id) override {

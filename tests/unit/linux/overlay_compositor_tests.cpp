@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Image {
     std::int32_t height = 0;
     std::vector<Pixel> pixels;
     const std::uint8_t* address = nullptr;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    pa::PixelRect changed;
 
     Pixel at(std::int32_t x, std::int32_t y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
@@ -31,10 +35,12 @@ class RecordingSink final : public OverlaySink {
 public:
     void add(const OverlayImage& image) override {
         log.push_back("add " + std::to_string(image.id));
-        Image copy{image.width, image.height, {}, image.bgra};
-        EXPECT_EQ(image.stride, image.width * 4);
-        const auto* pixels = reinterpret_cast<const Pixel*>(image.bgra);
-        copy.pixels.assign(pixels, pixels + static_cast<std::ptrdiff_t>(image.width) * image.height);
+        Image copy{image.width, image.height, {}, image.bgra, image.x, image.y, image.changed};
+        EXPECT_GE(image.stride, image.width * 4);
+        for (std::int32_t row = 0; row < image.height; ++row) {
+            const auto* pixels = reinterpret_cast<const Pixel*>(image.bgra + static_cast<std::ptrdiff_t>(row) * image.stride);
+            copy.pixels.insert(copy.pixels.end(), pixels, pixels + image.width);
+        }
         shown[image.id] = copy;
     }
     void remove(std::int32_t id) override {
@@ -128,12 +134,58 @@ TEST_F(Compositor, FramesAreClippedToTheLayerSizeTimesTheScale) {
     EXPECT_EQ(shown.at(0, 0), 0xFF0000FFU);
     EXPECT_EQ(shown.at(5, 2), 0xFFFF0000U);
 
-    // A frame smaller than the layer fills its part; the rest stays clear.
+    // A frame smaller than the layer fills its part; the rest stays clear
+    // and is not handed over.
     scale = 1.0F;
     compositor.resize(layer, {6, 3});
     ASSERT_TRUE(present_all(layer, Frame(2, 2, 0xFF00FF00)));
+    EXPECT_EQ(sink.shown.at(0).width, 2);
+    EXPECT_EQ(sink.shown.at(0).height, 2);
     EXPECT_EQ(sink.shown.at(0).at(1, 1), 0xFF00FF00U);
-    EXPECT_EQ(sink.shown.at(0).at(5, 2), 0U);
+}
+
+TEST_F(Compositor, AFrameThatChangesNothingIsNotPassedOnAndAChangeTravelsAsItsOwnRectangle) {
+    const pa::LayerHandle layer = compositor.create_layer();
+    Frame frame(8, 6, 0xFF101010);
+    ASSERT_TRUE(present_all(layer, frame));
+    EXPECT_EQ(sink.take_log(), std::vector<std::string>{"add 0"});
+
+    // The engine names the whole frame dirty each time; only pixels that
+    // differ from what the player shows count.
+    EXPECT_TRUE(present_all(layer, frame));
+    EXPECT_TRUE(sink.take_log().empty());
+
+    frame.fill({2, 3, 3, 2}, 0xFF20F020);
+    ASSERT_TRUE(present_all(layer, frame));
+    EXPECT_EQ(sink.take_log(), std::vector<std::string>{"add 0"});
+    const pa::PixelRect changed = sink.shown.at(0).changed;
+    EXPECT_EQ((std::vector<std::int32_t>{changed.x, changed.y, changed.width, changed.height}),
+              (std::vector<std::int32_t>{2, 3, 3, 2}));
+    EXPECT_EQ(sink.shown.at(0).pixels, frame.pixels);
+
+    // Back to what the other buffer holds: still a change against the front.
+    frame.fill({2, 3, 3, 2}, 0xFF101010);
+    ASSERT_TRUE(present_all(layer, frame));
+    EXPECT_EQ(sink.shown.at(0).pixels, frame.pixels);
+    EXPECT_TRUE(present_all(layer, frame));
+    EXPECT_EQ(sink.take_log(), std::vector<std::string>{"add 0"});
+}
+
+TEST_F(Compositor, OnlyThePaintedPartOfAMostlyClearLayerIsHandedOver) {
+    const pa::LayerHandle layer = compositor.create_layer();
+    Frame frame(10, 8, 0);
+    frame.fill({0, 6, 10, 2}, 0xFF202020);  // a bar at the bottom
+    frame.fill({4, 1, 1, 1}, 0x00000004);   // clear, but adds light
+    ASSERT_TRUE(present_all(layer, frame));
+    const Image& shown = sink.shown.at(0);
+    EXPECT_EQ((std::vector<std::int32_t>{shown.x, shown.y, shown.width, shown.height}),
+              (std::vector<std::int32_t>{0, 1, 10, 7}));
+    EXPECT_EQ(shown.at(4, 0), 4U);
+    EXPECT_EQ(shown.at(9, 6), 0xFF202020U);
+
+    // A layer with nothing on it shows no overlay at all.
+    ASSERT_TRUE(present_all(layer, Frame(10, 8, 0)));
+    EXPECT_EQ(sink.take_log(), (std::vector<std::string>{"add 0", "remove 0"}));
 }
 
 TEST_F(Compositor, RestackingGivesEachLayerTheIdOfItsPlace) {
@@ -235,6 +287,43 @@ TEST(DirtyCopy, CopiesOnlyTheNamedRectanglesAndNeverPastAnEdge) {
                                       0, 0, 0, 10,  //
                                       0, 0, 0, 0};
     EXPECT_EQ(target, expected);
+}
+
+TEST(DirtyCopy, FindsTheChangedAndThePaintedArea) {
+    // Shown 4 × 3; a frame of 5 × 3 differs at (1, 0), (3, 2) and outside
+    // the shown image at (4, 1).
+    std::vector<Pixel> shown(4 * 3, 0);
+    std::vector<Pixel> source(5 * 3, 0);
+    source[1] = 7;
+    source[2 * 5 + 3] = 8;
+    source[1 * 5 + 4] = 9;
+    const pa::PixelFrame frame{reinterpret_cast<const std::uint8_t*>(source.data()), 5, 3, {}};
+    const PixelBuffer buffer{reinterpret_cast<std::uint8_t*>(shown.data()), 4, 3};
+    struct Case {
+        std::vector<pa::PixelRect> rects;
+        std::optional<std::vector<std::int32_t>> expected;  // x, y, width, height
+    };
+    const std::vector<Case> cases{
+        {{{0, 0, 5, 3}}, std::vector<std::int32_t>{1, 0, 3, 3}},
+        {{{0, 0, 2, 1}}, std::vector<std::int32_t>{1, 0, 1, 1}},
+        {{{0, 1, 3, 2}, {-9, -9, 3, 3}}, std::nullopt},
+        {{{3, 2, 0x7FFFFFFF, 0x7FFFFFFF}}, std::vector<std::int32_t>{3, 2, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const auto area = changed_area(buffer, frame, c.rects);
+        ASSERT_EQ(area.has_value(), c.expected.has_value());
+        if (area) {
+            EXPECT_EQ((std::vector<std::int32_t>{area->x, area->y, area->width, area->height}), *c.expected);
+        }
+    }
+
+    EXPECT_FALSE(painted_area(buffer));
+    shown[1 * 4 + 2] = 0x01000000;
+    shown[2 * 4 + 1] = 5;
+    const auto painted = painted_area(buffer);
+    ASSERT_TRUE(painted);
+    EXPECT_EQ((std::vector<std::int32_t>{painted->x, painted->y, painted->width, painted->height}),
+              (std::vector<std::int32_t>{1, 1, 2, 2}));
 }
 
 }  // namespace
