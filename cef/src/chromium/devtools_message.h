@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace cef_runtime::chromium {
 
@@ -51,6 +53,31 @@ struct ParsedMessage {
 // JSON reader would refuse the whole message for it); nesting deeper than
 // kMaxMessageDepth is refused before anything is built.
 ParsedMessage parse_message(std::string_view text);
+
+// The member `key` of a message part, or `fallback` when it is missing, of
+// another kind, or `object` is no object: json's own reading would throw on
+// a thread that must not die of what the peer sent. T is bool, int, double,
+// std::string, or nlohmann::json for an object.
+template <typename T>
+T member(const nlohmann::json& object, const char* key, T fallback) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        return fallback;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        return found->is_boolean() ? found->get<bool>() : fallback;
+    } else if constexpr (std::is_same_v<T, int>) {
+        const bool fits = found->is_number_integer() && *found >= std::numeric_limits<int>::min() &&
+                          *found <= std::numeric_limits<int>::max();
+        return fits ? found->get<int>() : fallback;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return found->is_number() ? found->get<double>() : fallback;
+    } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+        return found->is_object() ? *found : fallback;
+    } else {
+        return found->is_string() ? found->get<std::string>() : fallback;
+    }
+}
 
 // The id a reply's text starts with ({"id":N,...}, Chromium writes the id
 // first), so a reply that cannot be read still ends its command at once.

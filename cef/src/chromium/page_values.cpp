@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cef/cpp/cef_cpp.h"
+#include "cef/src/chromium/devtools_message.h"
 
 namespace cef_runtime::chromium {
 
@@ -101,7 +102,7 @@ public:
     bool has(const std::u16string& key) override {
         const auto answer = call_on("function(k){return k in this;}",
                                     json::array({{{"value", to_utf8(key)}}}), true);
-        return answer && answer->value("value", false);
+        return answer && member(*answer, "value", false);
     }
 
     bool set(const std::u16string& key, const V8Data& value, int attributes) override {
@@ -119,7 +120,7 @@ public:
                                                  call_argument(value, *m_document),
                                                  {{"value", attributes}}}),
                                     true);
-        return answer && answer->value("value", false);
+        return answer && member(*answer, "value", false);
     }
 
     std::optional<V8Data> call(const V8Data& receiver,
@@ -160,7 +161,7 @@ private:
         if (!result.ok || result.result.contains("exceptionDetails")) {
             return std::nullopt;
         }
-        return result.result.value("result", json::object());
+        return member(result.result, "result", json::object());
     }
 
     const std::shared_ptr<const PageDocument> m_document;  // immutable
@@ -206,7 +207,7 @@ std::shared_ptr<V8PageObject> page_global(const std::shared_ptr<const PageDocume
         "Runtime.evaluate", {{"expression", "globalThis"}, {"contextId", document->context_id}},
         document->session, kPageCallLimit);
     const std::string id =
-        result.ok ? result.result.value("result", json::object()).value("objectId", "") : "";
+        result.ok ? member(member(result.result, "result", json::object()), "objectId", std::string()) : "";
     if (id.empty()) {
         return nullptr;
     }
@@ -214,23 +215,23 @@ std::shared_ptr<V8PageObject> page_global(const std::shared_ptr<const PageDocume
 }
 
 V8Data from_remote(const std::shared_ptr<const PageDocument>& document, const json& remote) {
-    const std::string type = remote.value("type", "undefined");
+    const std::string type = member(remote, "type", std::string("undefined"));
     if (remote.contains("unserializableValue")) {
-        return unserializable_number(remote.value("unserializableValue", ""));
+        return unserializable_number(member(remote, "unserializableValue", std::string()));
     }
     if (type == "boolean") {
-        return remote.value("value", false);
+        return member(remote, "value", false);
     }
     if (type == "number") {
-        return remote.value("value", 0.0);
+        return member(remote, "value", 0.0);
     }
     if (type == "string") {
-        return to_utf16(remote.value("value", ""));
+        return to_utf16(member(remote, "value", std::string()));
     }
-    if (type == "object" && remote.value("subtype", "") == "null") {
+    if (type == "object" && member(remote, "subtype", std::string()) == "null") {
         return nullptr;
     }
-    const std::string id = remote.value("objectId", "");
+    const std::string id = member(remote, "objectId", std::string());
     if ((type == "object" || type == "function") && !id.empty()) {
         return std::make_shared<PageObject>(document, id, type == "function");
     }
