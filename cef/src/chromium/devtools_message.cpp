@@ -157,6 +157,9 @@ ParsedMessage parse_message(std::string_view text) {
         parsed.value = nlohmann::json::parse(readable.begin(), readable.end());
     } catch (const nlohmann::json::parse_error& error) {
         parsed.error = "not JSON (at byte " + std::to_string(error.byte) + ")";
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number beyond a double's range, such as 1E400.
+        parsed.error = "a number out of range";
     }
     return parsed;
 }
