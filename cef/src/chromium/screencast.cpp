@@ -105,15 +105,19 @@ void Engine::start_screencast(int id, const std::string& session, int width, int
 }
 
 void Engine::on_frame(const StatePtr& state, const std::string& session, const json& params) {
-    auto data = std::make_shared<std::string>(params.value("data", ""));
+    auto data = std::make_shared<const std::string>(params.value("data", ""));
     std::uint64_t serial = 0;
+    bool repeat = false;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_targets.find(state->id);
         if (found == m_targets.end()) {
             return;
         }
-        serial = frame_arrived(found->second.pacing);
+        repeat = repeats_newest_image(found->second.pacing, data);
+        if (!repeat) {
+            serial = frame_arrived(found->second.pacing);
+        }
     }
     // Acknowledged at once: Chromium draws and encodes the next frame
     // while this one is decoded. The browser's frame rate is kept by
@@ -122,14 +126,19 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
     // the settling screenshot.
     m_connection->send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}},
                        session, {});
+    if (repeat) {
+        return;
+    }
     m_worker.post(
         [this, state, session, data, serial] {
             std::optional<std::chrono::milliseconds> interval;
+            bool settle_later = false;
             {
                 std::lock_guard lock(m_mutex);
                 const auto found = m_targets.find(state->id);
                 if (found != m_targets.end()) {
                     interval = paint_due(found->second.pacing, serial, PacingClock::now());
+                    settle_later = interval && settle_wanted(found->second.pacing, *interval);
                 }
             }
             if (!interval) {
@@ -138,8 +147,10 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
             if (interval->count() == 0 && deliver_png(state, *data) == 0) {
                 return;
             }
-            m_worker.post([this, state, session, serial] { settle(state, session, serial); },
-                          (*interval + kSettleDelay).count());
+            if (settle_later) {
+                m_worker.post([this, state, session, serial] { settle(state, session, serial); },
+                              (*interval + kSettleDelay).count());
+            }
         },
         0);
 }

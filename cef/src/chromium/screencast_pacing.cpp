@@ -17,8 +17,21 @@ std::optional<std::chrono::milliseconds> paint_due(Pacing& pacing, std::uint64_t
     if (now < next) {
         return std::chrono::ceil<std::chrono::milliseconds>(next - now);
     }
+    pacing.painted_in_burst = now - pacing.last_paint < kSettleDelay;
     pacing.last_paint = now;
     return std::chrono::milliseconds(0);
+}
+
+bool repeats_newest_image(Pacing& pacing, std::shared_ptr<const std::string> image) {
+    if (image && pacing.newest_image && *image == *pacing.newest_image) {
+        return true;
+    }
+    pacing.newest_image = std::move(image);
+    return false;
+}
+
+bool settle_wanted(const Pacing& pacing, std::chrono::milliseconds interval) {
+    return interval.count() > 0 || pacing.painted_in_burst;
 }
 
 bool begin_settle(Pacing& pacing, std::uint64_t serial) {

@@ -14,7 +14,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace cef_runtime::chromium {
 
@@ -40,7 +42,24 @@ struct Pacing {
     bool resized_while_capturing = false;
     std::uint64_t frames = 0;            // screencast frames received so far
     PacingClock::time_point last_paint;  // of the last frame painted
+    // Whether the frame painted last came within kSettleDelay of the paint
+    // before it: a change can be dropped only while frames follow each
+    // other that closely (an isolated change, a caret's blink, is whole).
+    bool painted_in_burst = false;
+    // The newest frame's image as Chromium encoded it.
+    std::shared_ptr<const std::string> newest_image;
 };
+
+// A frame whose image is byte for byte the newest one shows nothing new
+// (Chromium sends one for every screenshot taken to settle): true for such
+// a repeat, which is neither a new frame nor painted; otherwise `image`
+// becomes the newest image.
+bool repeats_newest_image(Pacing& pacing, std::shared_ptr<const std::string> image);
+
+// Whether the settling screenshot should follow a frame paint_due judged
+// due in `interval`: always for a frame put off (the screenshot paints it),
+// for one painted now only within a burst of frames.
+bool settle_wanted(const Pacing& pacing, std::chrono::milliseconds interval);
 
 // A screencast frame arrived; returns its serial.
 std::uint64_t frame_arrived(Pacing& pacing);

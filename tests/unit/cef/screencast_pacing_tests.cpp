@@ -122,4 +122,40 @@ TEST(ScreencastPacing, ASizeSentDuringTheScreenshotIsSentAgainWhenItIsAnswered) 
     EXPECT_FALSE(take_device_size(pacing, 1024, 768));
 }
 
+TEST(ScreencastPacing, AFrameRepeatingTheNewestImageIsNoNewFrame) {
+    // A settling screenshot makes Chromium send a frame of what it already
+    // sent: taking it as new would paint it and settle again, for ever.
+    Pacing pacing;
+    const auto image = std::make_shared<const std::string>("png A");
+    EXPECT_FALSE(repeats_newest_image(pacing, image));
+    const std::uint64_t serial = frame_arrived(pacing);
+    EXPECT_TRUE(repeats_newest_image(pacing, std::make_shared<const std::string>("png A")));
+    // The frame before it stays the newest: its settling screenshot still comes.
+    EXPECT_TRUE(is_newest(pacing, serial));
+    EXPECT_FALSE(repeats_newest_image(pacing, std::make_shared<const std::string>("png B")));
+    EXPECT_FALSE(repeats_newest_image(pacing, std::make_shared<const std::string>("png A")));
+}
+
+TEST(ScreencastPacing, SettlesAfterAFramePutOffOrPaintedInABurstOnly) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds since_last_paint;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"painted right after another frame", 40ms, true},
+        {"put off by the frame rate", 10ms, true},
+        {"an isolated change such as a caret's blink", 500ms, false},
+        {"exactly the settling delay after the last paint", kSettleDelay, false},
+    };
+    for (const Case& c : cases) {
+        Pacing pacing;
+        pacing.frame_rate = 30;
+        pacing.last_paint = kStart;
+        const auto interval = paint_due(pacing, frame_arrived(pacing), kStart + c.since_last_paint);
+        ASSERT_TRUE(interval) << c.name;
+        EXPECT_EQ(settle_wanted(pacing, *interval), c.expected) << c.name;
+    }
+}
+
 }  // namespace
