@@ -1,7 +1,7 @@
 // The program's origin reading against Chromium's own: for each URL in
 // origin_urls.json (written by origin_urls.sh), the canonical form Chromium
-// reports for a document must give the origin Chromium gives it, and a
-// document of an opaque origin is never trusted as a server's page.
+// reports for a document must give the origin Chromium gives it, and only an
+// http(s) document of the server's own origin is trusted as a server's page.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -35,7 +35,10 @@ TEST(OriginAgainstChromium, CanonicalUrlsHaveChromiumsOrigin) {
     const std::vector<UrlCase> cases = chromium_cases();
     ASSERT_GT(cases.size(), 40U);
     for (const UrlCase& entry : cases) {
-        if (entry.origin != "null") {
+        // A blob: document takes its creator's origin and a file: one an
+        // opaque origin that Chromium prints as "file://": the program
+        // gives neither an origin, so neither is ever trusted (see below).
+        if (entry.origin != "null" && !entry.href.starts_with("blob:") && !entry.href.starts_with("file:")) {
             EXPECT_EQ(origin_text(origin_of(entry.href)), entry.origin) << entry.url << " -> " << entry.href;
         }
     }
@@ -50,8 +53,9 @@ TEST(OriginAgainstChromium, OnlyTheServersOwnOriginSpeaksForTheWebLayer) {
             continue;
         }
         for (const UrlCase& sender : cases) {
+            const bool web_document = sender.href.starts_with("http://") || sender.href.starts_with("https://");
             EXPECT_EQ(page_may_send(LayerKind::Web, sender.href, web_origin),
-                      sender.origin != "null" && sender.origin == server.origin)
+                      web_document && sender.origin == server.origin)
                 << sender.href << " to the web layer of " << server.href;
         }
     }

@@ -105,7 +105,8 @@ std::string origin_text(const std::optional<Origin>& origin) {
     if (!origin) {
         return "null";
     }
-    if (origin->port == 0 || origin->port == default_port(origin->scheme)) {
+    // An http URL may name port 0 itself; only the scheme's default goes unsaid.
+    if (origin->port == default_port(origin->scheme)) {
         return fmt::format("{}://{}", origin->scheme, origin->host);
     }
     return fmt::format("{}://{}:{}", origin->scheme, origin->host, origin->port);
