@@ -1,10 +1,13 @@
 // Copies of a paint's dirty rectangles with hostile rectangles and sizes: no
-// byte outside either buffer is touched, every target pixel that changes
-// takes the frame's pixel at the same place, and every pixel inside a
-// rectangle (clipped to both images) is copied.
+// byte outside either buffer is touched, every pixel inside a rectangle
+// (clipped to both images) takes the frame's pixel at the same place and
+// every other pixel stays. The changed area found beforehand is exactly the
+// bounds of the pixels the copy changes, and the painted area afterwards the
+// bounds of the pixels that are not clear.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -30,6 +33,28 @@ bool covered(const std::vector<PixelRect>& rects, std::int64_t x, std::int64_t y
     });
 }
 
+// The bounds of the points added, if any.
+class Bounds {
+public:
+    void add(std::int32_t x, std::int32_t y) {
+        m_rect = m_rect ? PixelRect{std::min(m_rect->x, x), std::min(m_rect->y, y), 0, 0} : PixelRect{x, y, 0, 0};
+        m_right = std::max(m_right, x + 1);
+        m_bottom = std::max(m_bottom, y + 1);
+    }
+    bool matches(const std::optional<PixelRect>& found) const {
+        if (!m_rect || !found) {
+            return m_rect.has_value() == found.has_value();
+        }
+        return found->x == m_rect->x && found->y == m_rect->y && found->width == m_right - m_rect->x &&
+               found->height == m_bottom - m_rect->y;
+    }
+
+private:
+    std::optional<PixelRect> m_rect;  // its left and top
+    std::int32_t m_right = 0;
+    std::int32_t m_bottom = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,31 +74,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Exactly sized buffers, so the sanitizer sees any byte past an edge.
-    std::vector<std::uint8_t> target(pixel_count(target_width, target_height) * 4, 0);
     std::vector<std::uint8_t> frame_pixels(pixel_count(frame_width, frame_height) * 4);
     for (std::size_t i = 0; i < frame_pixels.size(); ++i) {
         frame_pixels[i] = static_cast<std::uint8_t>(1 + i % 251);
     }
+    const auto frame_pixel = [&](std::int32_t x, std::int32_t y) {
+        return &frame_pixels[(static_cast<std::size_t>(y) * frame_width + x) * 4];
+    };
+    // The target already shows the frame's pixel where x + y is a multiple of
+    // three, and is clear elsewhere.
+    std::vector<std::uint8_t> target(pixel_count(target_width, target_height) * 4, 0);
+    const auto target_pixel = [&](std::int32_t x, std::int32_t y) {
+        return &target[(static_cast<std::size_t>(y) * target_width + x) * 4];
+    };
+    const auto shown_before = [&](std::int32_t x, std::int32_t y) {
+        return x < frame_width && y < frame_height && (x + y) % 3 == 0;
+    };
+    for (std::int32_t y = 0; y < target_height; ++y) {
+        for (std::int32_t x = 0; x < target_width; ++x) {
+            if (shown_before(x, y)) {
+                std::copy_n(frame_pixel(x, y), 4, target_pixel(x, y));
+            }
+        }
+    }
+    const std::vector<std::uint8_t> before = target;
+
     std::uint8_t empty_pixel[4] = {};
     const crv::linux_platform::PixelBuffer buffer{target.empty() ? empty_pixel : target.data(), target_width,
                                                   target_height};
     const PixelFrame frame{frame_pixels.empty() ? empty_pixel : frame_pixels.data(), frame_width,
                            frame_height, rects};
+    const std::optional<PixelRect> changed = crv::linux_platform::changed_area(buffer, frame, rects);
     crv::linux_platform::copy_rects(buffer, frame, rects);
 
+    Bounds expected_change;
+    Bounds expected_paint;
     for (std::int32_t y = 0; y < target_height; ++y) {
         for (std::int32_t x = 0; x < target_width; ++x) {
-            const std::uint8_t* pixel = &target[(static_cast<std::size_t>(y) * target_width + x) * 4];
-            const bool in_frame = x < frame_width && y < frame_height;
-            const bool copied = in_frame && covered(rects, x, y);
-            for (int c = 0; c < 4; ++c) {
-                const std::uint8_t expected =
-                    copied ? frame_pixels[(static_cast<std::size_t>(y) * frame_width + x) * 4 + c] : 0;
-                if (pixel[c] != expected) {
-                    std::abort();
-                }
+            const bool copied = x < frame_width && y < frame_height && covered(rects, x, y);
+            const std::uint8_t* expected = copied ? frame_pixel(x, y) : &before[target_pixel(x, y) - target.data()];
+            if (!std::equal(expected, expected + 4, target_pixel(x, y))) {
+                std::abort();
+            }
+            if (copied && !shown_before(x, y)) {
+                expected_change.add(x, y);
+            }
+            if (copied || shown_before(x, y)) {
+                expected_paint.add(x, y);
             }
         }
+    }
+    if (!expected_change.matches(changed) || !expected_paint.matches(crv::linux_platform::painted_area(buffer))) {
+        std::abort();
     }
     return 0;
 }

@@ -1,7 +1,7 @@
-// Replays a fuzz target's corpus without libFuzzer: every file under the
-// folders named on the command line goes once through the target, in name
-// order. An input a fuzzing run found (a crash it found included) thus stays
-// a test of the sanitized build.
+// Replays a fuzz target's corpus without libFuzzer: every file named on the
+// command line, and every file under the folders named there, goes once
+// through the target, in name order. An input a fuzzing run found (a crash
+// it found included) thus stays a test of the sanitized build.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) {
+        if (std::filesystem::is_regular_file(argv[i])) {
+            inputs.emplace_back(argv[i]);
+            continue;
+        }
         for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i])) {
             if (entry.is_regular_file()) {
                 inputs.push_back(entry.path());
