@@ -4,15 +4,18 @@
 // player's properties and the window manager's standard requests.
 #include "linux/clipboard.h"
 #include "linux/console_handler.h"
+#include "linux/desktop_inhibit.h"
 #include "linux/desktop_open.h"
+#include "linux/display_session.h"
 #include "linux/input_window.h"
 #include "linux/main_loop.h"
 #include "linux/move_resize.h"
+#include "linux/mpris_session.h"
 #include "linux/player_window_x11.h"
 #include "linux/single_instance.h"
-#include "linux/sleep_inhibit.h"
 #include "linux/video_window.h"
 #include "linux/window_ops.h"
+#include "linux/window_raise.h"
 #include "linux/window_state.h"
 #include "linux/x11_display.h"
 #include "linux/x11_errors.h"
@@ -28,14 +31,11 @@ namespace pa = platform_abi;
 namespace {
 
 const pa::PlayerWindow kPlayerWindow{
-    [](pa::DecorationMode) {},
+    [](pa::DecorationMode) { prepare_player_display(); },
     player_window_ready,
     player_window_maximized_state,
     [] {},
-    [](const std::function<pa::WaitStep()>& step) {
-        while (step() == pa::WaitStep::Continue) {
-        }
-    },
+    wait_for_player_window,
     [] { return std::optional<pa::WindowPosition>(); },
     [] {},
 };
@@ -55,8 +55,6 @@ const pa::MenuRunner kMenuRunner{
     [] { return true; },
     [](pa::ContextMenuRequest request) { pa::show_context_menu_in_page(request); },
 };
-
-const pa::MediaSession kMediaSession{[] {}, [] {}};
 
 }  // namespace
 
@@ -97,7 +95,7 @@ PlatformTable native_platform_table() {
     t.menu_runner = [] { return &lp::kMenuRunner; };
     t.player_window = [] { return &lp::kPlayerWindow; };
     t.message_pump_driver = [] { return static_cast<const MessagePumpDriver*>(nullptr); };
-    t.media_session = [] { return &lp::kMediaSession; };
+    t.media_session = lp::mpris_media_session;
     t.cef_paths = [] { return std::optional<CefPaths>(); };
     t.set_fullscreen = lp::set_fullscreen;
     t.toggle_fullscreen = lp::toggle_fullscreen;
@@ -131,7 +129,7 @@ PlatformTable native_platform_table() {
     t.run_main_loop = [] { lp::main_loop().run(); };
     t.quit_main_loop = [] { lp::main_loop().quit(); };
     t.set_cursor = [](CursorType cursor) { lp::input_window().set_cursor(cursor); };
-    t.set_sleep_inhibit = lp::set_sleep_inhibit;
+    t.set_sleep_inhibit = lp::set_desktop_inhibit;
     t.set_caption_color = [](std::uint32_t) {};
     t.decorations_selectable = [] { return false; };
     t.has_native_frame = [] { return true; };
@@ -145,7 +143,13 @@ PlatformTable native_platform_table() {
     t.run_on_ui_thread = [](Action action) { action(); };
     t.install_console_handler = lp::install_console_handler;
     t.signal_existing_instance = lp::signal_existing_instance;
-    t.start_instance_listener = lp::start_instance_listener;
+    // A second launch brings this one's window forward.
+    t.start_instance_listener = [](std::string_view key, InstanceHandler handler) {
+        return lp::start_instance_listener(key, [handler = std::move(handler)] {
+            lp::raise_player_window();
+            handler();
+        });
+    };
     t.stop_instance_listener = lp::stop_instance_listener;
     return t;
 }

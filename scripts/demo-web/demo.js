@@ -86,7 +86,7 @@
             name.textContent = item.Name + (item.Artists ? ' - ' + item.Artists.join(', ') : '');
             button.append(picture, name);
             button.addEventListener('click', function () {
-                play(item, 0);
+                play(item, 0, items);
             });
             var entry = document.createElement('li');
             entry.appendChild(button);
@@ -94,14 +94,14 @@
         });
     }
 
-    function play(item, startMs) {
+    function play(item, startMs, list) {
         if (!shell) {
             setStatus('Playing needs Velinor Desktop');
             return;
         }
         setStatus('Loading ' + item.Name);
         report('loading ' + item.Name);
-        manager.play(item, startMs).catch(function (error) {
+        manager.play(item, startMs, list).catch(function (error) {
             setStatus('Cannot play: ' + error.message);
             report('cannot play ' + item.Name + ': ' + error.message);
         });
@@ -316,7 +316,7 @@
             return candidate.MediaType === kind;
         });
         if (item) {
-            play(item, (Number(params.get('start')) || 0) * 1000);
+            play(item, (Number(params.get('start')) || 0) * 1000, items);
         }
         document.body.dataset.ready = 'true';
         report('ready, ' + items.length + ' items');

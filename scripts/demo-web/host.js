@@ -46,6 +46,9 @@
 
     // The one item playing, or null: { item, player, stopping }.
     var session = null;
+    // What plays next: the items of the list the playing one was started
+    // from, and where it stands in them.
+    var queue = { items: [], index: -1 };
 
     var stored = {};
     var appSettings = {
@@ -127,10 +130,10 @@
     var playbackManager = {
         _playQueueManager: {
             getPlaylist: function () {
-                return session ? [session.item] : [];
+                return session ? queue.items : [];
             },
             getCurrentPlaylistIndex: function () {
-                return session ? 0 : -1;
+                return session ? queue.index : -1;
             }
         },
         getCurrentPlayer: currentPlayer,
@@ -178,8 +181,11 @@
                 player.currentTime(Math.min(target, durationMs(player, session.item)));
             }
         },
-        play: async function (item, startMs) {
+        // `list` is what follows the item in the queue; the item alone without one.
+        play: async function (item, startMs, list) {
             await this.stop();
+            queue.items = list && list.indexOf(item) >= 0 ? list : [item];
+            queue.index = queue.items.indexOf(item);
             var player = players.find(function (candidate) {
                 return candidate.canPlayMediaType(item.MediaType);
             });
@@ -249,8 +255,13 @@
                 player.currentTime(0);
             }
         },
+        // The following item of the queue, or the end after the last.
         next: function () {
-            playbackManager.stop();
+            if (session && queue.index + 1 < queue.items.length) {
+                playbackManager.play(queue.items[queue.index + 1], 0, queue.items);
+            } else {
+                playbackManager.stop();
+            }
         }
     };
 
