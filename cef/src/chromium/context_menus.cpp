@@ -149,7 +149,7 @@ void open_page_menu(DevToolsConnection& connection, const UrlMapping& mapping, D
             Runtime::the().post(TID_UI, [link, desktop, state, session, menu, click, history] {
                 {
                     std::lock_guard lock(state->mutex);
-                    if (state->record.closed) {
+                    if (state->closed) {
                         return;
                     }
                 }

@@ -15,6 +15,7 @@
 #include "cef/src/chromium/engine_core.h"
 #include "cef/src/chromium/input_events.h"
 #include "cef/src/runtime/engine_choice.h"
+#include "cef/src/runtime/engine_table.h"
 #include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime::chromium {
@@ -121,7 +122,7 @@ std::mutex g_engine_mutex;  // guards g_engine and g_profile_to_remove
 std::shared_ptr<Engine> g_engine;
 std::string g_profile_to_remove;
 
-std::shared_ptr<Engine> engine() {
+std::shared_ptr<Engine> running_engine() {
     std::lock_guard lock(g_engine_mutex);
     return g_engine;
 }
@@ -129,16 +130,16 @@ std::shared_ptr<Engine> engine() {
 // UI: sends the input, if the engine still runs by then.
 void input_on_ui(const StatePtr& state, const char* method, json params) {
     Runtime::the().post(TID_UI, [state, method, params = std::move(params)] {
-        if (auto running = engine()) {
+        if (auto running = running_engine()) {
             running->input(state, method, params);
         }
     });
 }
 
-}  // namespace
-
-bool start_engine(const cef_settings_t& settings, const std::vector<std::string>& switches,
-                  std::vector<std::string> custom_schemes) {
+// Starts Chromium with a profile under the root cache path. False when
+// Chromium could not be started or does not answer.
+bool start(const cef_settings_t& settings, const std::vector<std::string>& switches,
+           std::vector<std::string> custom_schemes) {
     if (!chromium_installed()) {
         std::fprintf(stderr,
                      "[cef] Chromium is missing: %s is not an executable file. Install Debian's "
@@ -178,7 +179,7 @@ bool start_engine(const cef_settings_t& settings, const std::vector<std::string>
     return true;
 }
 
-void stop_engine() {
+void stop() {
     std::shared_ptr<Engine> stopping;
     std::string to_remove;
     {
@@ -195,27 +196,24 @@ void stop_engine() {
     }
 }
 
-bool engine_active() { return engine() != nullptr; }
-
-pid_t engine_process_id() {
-    const auto running = engine();
-    return running ? running->pid() : -1;
-}
-
+// Opens a target for the new browser; a browser whose target cannot be
+// opened is reported created and then closed.
 void create_browser(const StatePtr& state, std::function<void()> report_created) {
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->create(state, std::move(report_created));
     }
 }
 
-void browser_created(const StatePtr& state) {
-    if (auto running = engine()) {
+// The target reports its own first commit.
+void browser_created(const StatePtr& state, bool /*first_page*/) {
+    query_view_on_ui(state);
+    if (auto running = running_engine()) {
         running->created(state);
     }
 }
 
 void load_url(const StatePtr& state, const std::string& url) {
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->navigate(state, url);
     }
 }
@@ -224,31 +222,31 @@ void execute_script(const StatePtr& state, const std::string& code) {
     if (capture_document_script(state, code)) {
         return;
     }
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->evaluate(state, code);
     }
 }
 
 void resized(const StatePtr& state) {
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->resized(state);
     }
 }
 
 void set_hidden(const StatePtr& state, bool hidden) {
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->hide(state, hidden);
     }
 }
 
 void set_frame_rate(const StatePtr& state, int rate) {
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->frame_rate(state, rate);
     }
 }
 
 void send_key(const StatePtr& state, const cef_key_event_t& event) {
-    if (!engine()) {
+    if (!running_engine()) {
         return;
     }
     Runtime::the().post(TID_UI, [state, event] {
@@ -259,7 +257,7 @@ void send_key(const StatePtr& state, const cef_key_event_t& event) {
                                        nullptr, &shortcut) != 0) {
             return;
         }
-        if (auto running = engine()) {
+        if (auto running = running_engine()) {
             running->input(state, "Input.dispatchKeyEvent", key_params(event));
         }
     });
@@ -267,34 +265,70 @@ void send_key(const StatePtr& state, const cef_key_event_t& event) {
 
 void send_mouse_click(const StatePtr& state, const cef_mouse_event_t& event,
                       cef_mouse_button_type_t button, bool up, int click_count) {
-    if (engine()) {
+    if (running_engine()) {
         input_on_ui(state, "Input.dispatchMouseEvent", mouse_click_params(event, button, up, click_count));
     }
 }
 
 void send_mouse_move(const StatePtr& state, const cef_mouse_event_t& event) {
-    if (engine()) {
+    if (running_engine()) {
         input_on_ui(state, "Input.dispatchMouseEvent", mouse_move_params(event));
     }
 }
 
 void send_mouse_wheel(const StatePtr& state, const cef_mouse_event_t& event, int delta_x,
                       int delta_y) {
-    if (engine()) {
+    if (running_engine()) {
         input_on_ui(state, "Input.dispatchMouseEvent", mouse_wheel_params(event, delta_x, delta_y));
     }
 }
 
 void set_focus(const StatePtr& state, bool focus) {
-    if (engine()) {
+    if (running_engine()) {
         input_on_ui(state, "Emulation.setFocusEmulationEnabled", {{"enabled", focus}});
     }
 }
 
 void browser_closed(const StatePtr& state) {
-    if (auto running = engine()) {
+    if (auto running = running_engine()) {
         running->closed(state);
     }
 }
 
+}  // namespace
+
+bool engine_active() { return running_engine() != nullptr; }
+
+pid_t engine_process_id() {
+    const auto running = running_engine();
+    return running ? running->pid() : -1;
+}
+
 }  // namespace cef_runtime::chromium
+
+namespace cef_runtime {
+
+const EngineTable& chromium_engine() {
+    using namespace chromium;
+    static const EngineTable table{
+        .start = &start,
+        .stop = &stop,
+        .create_browser = &create_browser,
+        .browser_created = &browser_created,
+        .load_url = &load_url,
+        .execute_script = &execute_script,
+        .resized = &resized,
+        .set_hidden = &set_hidden,
+        .set_frame_rate = &set_frame_rate,
+        .send_key = &send_key,
+        .send_mouse_click = &send_mouse_click,
+        .send_mouse_move = &send_mouse_move,
+        .send_mouse_wheel = &send_mouse_wheel,
+        .set_focus = &set_focus,
+        .browser_closed = &browser_closed,
+        .note = nullptr,
+    };
+    return table;
+}
+
+}  // namespace cef_runtime

@@ -75,7 +75,7 @@ void Engine::on_frame_navigated(const StatePtr& state, const json& params) {
     const std::string url = m_mapping.to_program(frame.value("url", ""));
     {
         std::lock_guard lock(state->mutex);
-        state->record.url = url;
+        state->url = url;
     }
     const cef_transition_type_t transition =
         take_embedder_commit(state->id, frame.value("loaderId", "")) ? kEmbedderNavigation : TT_LINK;

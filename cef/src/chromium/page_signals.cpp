@@ -254,7 +254,7 @@ std::string script(std::string_view source) {
 
 bool is_open(const std::shared_ptr<BrowserState>& state) {
     std::lock_guard lock(state->mutex);
-    return !state->record.closed;
+    return !state->closed;
 }
 
 }  // namespace

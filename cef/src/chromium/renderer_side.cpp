@@ -59,12 +59,12 @@ std::string origin_part(const std::string& url) {
 std::string main_frame_url(const StatePtr& state) {
     std::lock_guard lock(state->mutex);
     const auto own = state->frame_urls.find("");
-    return own != state->frame_urls.end() ? own->second : state->record.url;
+    return own != state->frame_urls.end() ? own->second : state->url;
 }
 
 bool closed(const StatePtr& state) {
     std::lock_guard lock(state->mutex);
-    return state->record.closed || state->close_started;
+    return state->closed || state->close_started;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "cef/src/chromium/base64.h"
-#include "cef/src/chromium/engine.h"
 #include "cef/src/chromium/engine_core.h"
+#include "cef/src/runtime/engine_table.h"
 #include "cef/src/runtime/runtime.h"
 #include "cef/src/runtime/ui_report.h"
 
@@ -20,8 +20,8 @@ void Engine::resized(const StatePtr& state) {
     float scale = 1.0F;
     {
         std::lock_guard lock(state->mutex);
-        view = state->record.view_rect;
-        scale = state->record.device_scale_factor > 0 ? state->record.device_scale_factor : 1.0F;
+        view = state->view_rect;
+        scale = state->device_scale_factor > 0 ? state->device_scale_factor : 1.0F;
     }
     if (view.width < 1 || view.height < 1) {
         return;
@@ -213,7 +213,7 @@ void Engine::settle(const StatePtr& state, const std::string& session, std::uint
                 }
             }
             if (resize) {
-                Runtime::the().post(TID_UI, [state] { chromium::resized(state); });
+                Runtime::the().post(TID_UI, [state] { cef_runtime::engine().resized(state); });
             }
             if (!result.ok) {
                 return;

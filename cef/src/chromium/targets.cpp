@@ -24,7 +24,7 @@ void Engine::create(const StatePtr& state, std::function<void()> report) {
             std::string url;
             {
                 std::lock_guard lock(state->mutex);
-                url = state->record.url;
+                url = state->url;
             }
             report();
             navigate(state, url);
@@ -37,8 +37,8 @@ bool Engine::open_target(const StatePtr& state) {
     int rate = 30;
     {
         std::lock_guard lock(state->mutex);
-        background = state->record.background_color;
-        rate = state->record.frame_rate;
+        background = state->background_color;
+        rate = state->frame_rate;
     }
     const CommandResult created = m_connection->call(
         "Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}});

@@ -1,9 +1,8 @@
-// Browsers, hosts and frames of the sim engine, and browser creation.
+// The browsers, hosts and frames the program is handed, whatever the engine
+// behind them, and browser creation.
 #include <fmt/format.h>
 
-#include "cef/src/chromium/engine.h"
-#include "cef/src/runtime/engine_choice.h"
-#include "cef/src/sim/live.h"
+#include "cef/src/runtime/engine_table.h"
 #include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime {
@@ -12,33 +11,11 @@ namespace {
 
 using StatePtr = std::shared_ptr<BrowserState>;
 
-void note(const StatePtr& state, std::string call) {
-    if (!keeps_call_records()) {
-        return;
+void note(const StatePtr& state, std::string entry, CallNote kind = CallNote::HostCall,
+          const std::string& frame = "") {
+    if (engine().note != nullptr) {
+        engine().note(state->id, kind, frame, std::move(entry));
     }
-    std::lock_guard lock(state->mutex);
-    state->record.host_calls.push_back(std::move(call));
-}
-
-// Asks the render handler for the view and the screen, as a resize would.
-void query_view_on_ui(const StatePtr& state) {
-    auto render = client_handler(state, &cef_client_t::get_render_handler);
-    if (!render) {
-        return;
-    }
-    cef_rect_t rect{};
-    cef_screen_info_t screen{};
-    screen.size = sizeof(screen);
-    screen.device_scale_factor = 1.0F;
-    if (render->get_view_rect != nullptr) {
-        render->get_view_rect(render.get(), make_browser(state, PID_BROWSER), &rect);
-    }
-    if (render->get_screen_info != nullptr) {
-        render->get_screen_info(render.get(), make_browser(state, PID_BROWSER), &screen);
-    }
-    std::lock_guard lock(state->mutex);
-    state->record.view_rect = rect;
-    state->record.device_scale_factor = screen.device_scale_factor;
 }
 
 class Frame : public cef_cpp::RefCounted<cef_frame_t> {
@@ -59,7 +36,7 @@ public:
             } else {
                 std::lock_guard lock(st->mutex);
                 const auto own = st->frame_urls.find(of(s)->m_name);
-                url = own != st->frame_urls.end() ? own->second : st->record.url;
+                url = own != st->frame_urls.end() ? own->second : st->url;
             }
             cef_string_userfree_t out = cef_string_userfree_alloc();
             cef_string_utf8_to_utf16(url.data(), url.size(), out);
@@ -71,23 +48,13 @@ public:
             const std::string text = cef_cpp::to_utf8(url);
             {
                 std::lock_guard lock(st->mutex);
-                if (st->record.closed) {
+                if (st->closed) {
                     return;
                 }
-                st->record.url = text;
-                if (keeps_call_records()) {
-                    st->record.loads.push_back(text);
-                }
+                st->url = text;
             }
-            if (!chromium::engine_active()) {
-                // The sim commits the document at once.
-                Runtime::the().post(TID_UI,
-                                    [st = st] { report_load_start(st, kEmbedderNavigation); });
-            }
-            if (live_mode()) {
-                Runtime::the().post(TID_UI, [st = st] { live_finish_load(st); });
-            }
-            chromium::load_url(st, text);
+            note(st, text, CallNote::Load);
+            engine().load_url(st, text);
         };
         api.execute_java_script = [](cef_frame_t* s, const cef_string_t* code, const cef_string_t*,
                                      int) {
@@ -96,20 +63,16 @@ public:
             const std::string text = cef_cpp::to_utf8(code);
             {
                 std::lock_guard lock(st->mutex);
-                if (st->record.closed) {
+                if (st->closed) {
                     return;
-                }
-                if (!frame_name.empty()) {
-                    if (keeps_call_records()) {
-                        st->record.frame_scripts[frame_name].push_back(text);
-                    }
-                    return;
-                }
-                if (keeps_call_records()) {
-                    st->record.scripts.push_back(text);
                 }
             }
-            chromium::execute_script(st, text);
+            if (!frame_name.empty()) {
+                note(st, text, CallNote::FrameScript, frame_name);
+                return;
+            }
+            note(st, text, CallNote::Script);
+            engine().execute_script(st, text);
         };
         api.get_v8_context = [](cef_frame_t* s) -> cef_v8_context_t* {
             const Frame* frame = of(s);
@@ -154,7 +117,7 @@ private:
 
     static void record_renderer_message(const StatePtr& st, const std::string& frame_name,
                                         cef_process_message_t* message) {
-        if (!keeps_call_records()) {
+        if (engine().note == nullptr) {
             return;
         }
         std::string text = frame_name.empty() ? "" : "[" + frame_name + "] ";
@@ -173,8 +136,7 @@ private:
             }
         }
         text += ")";
-        std::lock_guard lock(st->mutex);
-        st->record.renderer_messages.push_back(std::move(text));
+        note(st, std::move(text), CallNote::RendererMessage);
     }
 
     static void deliver_to_renderer(const StatePtr& st, const std::string& frame_name,
@@ -186,10 +148,9 @@ private:
                 handler.get(), make_browser(st, PID_RENDERER),
                 make_frame(st, PID_RENDERER, frame_name), PID_BROWSER, message.share());
         }
-        if (handled == 0 && keeps_call_records()) {
-            const std::string name = cef_cpp::take_utf8(message->get_name(message.get()));
-            std::lock_guard lock(st->mutex);
-            st->unhandled_renderer_messages.push_back(name);
+        if (handled == 0 && engine().note != nullptr) {
+            note(st, cef_cpp::take_utf8(message->get_name(message.get())),
+                 CallNote::UnhandledRendererMessage);
         }
     }
 
@@ -229,21 +190,18 @@ public:
         };
         api.set_focus = [](cef_browser_host_t* s, int focus) {
             note(st(s), fmt::format("set_focus({})", focus));
-            chromium::set_focus(st(s), focus != 0);
+            engine().set_focus(st(s), focus != 0);
         };
         api.was_hidden = [](cef_browser_host_t* s, int hidden) {
             note(st(s), fmt::format("was_hidden({})", hidden));
-            chromium::set_hidden(st(s), hidden != 0);
+            engine().set_hidden(st(s), hidden != 0);
         };
         api.was_resized = [](cef_browser_host_t* s) {
             note(st(s), "was_resized");
             StatePtr target = st(s);
             Runtime::the().post(TID_UI, [target] {
                 query_view_on_ui(target);
-                if (live_mode()) {
-                    live_paint(target);
-                }
-                chromium::resized(target);
+                engine().resized(target);
             });
         };
         api.notify_screen_info_changed = [](cef_browser_host_t* s) {
@@ -257,24 +215,23 @@ public:
         };
         api.get_windowless_frame_rate = [](cef_browser_host_t* s) {
             std::lock_guard lock(st(s)->mutex);
-            return st(s)->record.frame_rate;
+            return st(s)->frame_rate;
         };
         api.set_windowless_frame_rate = [](cef_browser_host_t* s, int rate) {
             // A browser never paints slower than once a second.
             const int applied = rate < 1 ? 1 : rate;
-            std::lock_guard lock(st(s)->mutex);
-            st(s)->record.frame_rate = applied;
-            if (keeps_call_records()) {
-                st(s)->record.host_calls.push_back(
-                    fmt::format("set_windowless_frame_rate({})", rate));
+            {
+                std::lock_guard lock(st(s)->mutex);
+                st(s)->frame_rate = applied;
             }
-            chromium::set_frame_rate(st(s), applied);
+            note(st(s), fmt::format("set_windowless_frame_rate({})", rate));
+            engine().set_frame_rate(st(s), applied);
         };
         api.send_key_event = [](cef_browser_host_t* s, const cef_key_event_t* event) {
             if (event != nullptr) {
                 note(st(s), fmt::format("send_key_event({},{},{})", static_cast<int>(event->type),
                                         event->windows_key_code, event->modifiers));
-                chromium::send_key(st(s), *event);
+                engine().send_key(st(s), *event);
             }
         };
         api.send_mouse_click_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
@@ -284,7 +241,7 @@ public:
                 note(st(s), fmt::format("send_mouse_click_event({},{},{},{},{},{})", event->x,
                                         event->y, event->modifiers, static_cast<int>(type),
                                         mouse_up, click_count));
-                chromium::send_mouse_click(st(s), *event, type, mouse_up != 0, click_count);
+                engine().send_mouse_click(st(s), *event, type, mouse_up != 0, click_count);
             }
         };
         api.send_mouse_move_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
@@ -292,7 +249,7 @@ public:
             if (event != nullptr) {
                 note(st(s), fmt::format("send_mouse_move_event({},{},{},{})", event->x, event->y,
                                         event->modifiers, mouse_leave));
-                chromium::send_mouse_move(st(s), *event);
+                engine().send_mouse_move(st(s), *event);
             }
         };
         api.send_mouse_wheel_event = [](cef_browser_host_t* s, const cef_mouse_event_t* event,
@@ -300,7 +257,7 @@ public:
             if (event != nullptr) {
                 note(st(s), fmt::format("send_mouse_wheel_event({},{},{},{},{})", event->x,
                                         event->y, event->modifiers, delta_x, delta_y));
-                chromium::send_mouse_wheel(st(s), *event, delta_x, delta_y);
+                engine().send_mouse_wheel(st(s), *event, delta_x, delta_y);
             }
         };
     }
@@ -334,11 +291,11 @@ public:
         };
         api.go_back = [](cef_browser_t* s) {
             note(of(s)->m_state, "go_back");
-            chromium::execute_script(of(s)->m_state, "history.back()");
+            engine().execute_script(of(s)->m_state, "history.back()");
         };
         api.go_forward = [](cef_browser_t* s) {
             note(of(s)->m_state, "go_forward");
-            chromium::execute_script(of(s)->m_state, "history.forward()");
+            engine().execute_script(of(s)->m_state, "history.forward()");
         };
     }
 
@@ -348,31 +305,43 @@ private:
     cef_process_id_t m_side;
 };
 
-void create_on_ui(const StatePtr& state) {
+void create_on_ui(const StatePtr& state, bool first_page) {
     auto life_span = client_handler(state, &cef_client_t::get_life_span_handler);
     {
         std::lock_guard lock(state->mutex);
-        state->record.created = true;
+        state->created = true;
     }
     if (life_span && life_span->on_after_created != nullptr) {
         life_span->on_after_created(life_span.get(), make_browser(state, PID_BROWSER));
     }
-    if (live_mode()) {
-        query_view_on_ui(state);
-        live_finish_load(state);
-        live_paint(state);
-    }
-    if (chromium::engine_active()) {
-        query_view_on_ui(state);
-        chromium::browser_created(state);
-    }
+    engine().browser_created(state, first_page);
 }
 
 }  // namespace
 
+void query_view_on_ui(const std::shared_ptr<BrowserState>& state) {
+    auto render = client_handler(state, &cef_client_t::get_render_handler);
+    if (!render) {
+        return;
+    }
+    cef_rect_t rect{};
+    cef_screen_info_t screen{};
+    screen.size = sizeof(screen);
+    screen.device_scale_factor = 1.0F;
+    if (render->get_view_rect != nullptr) {
+        render->get_view_rect(render.get(), make_browser(state, PID_BROWSER), &rect);
+    }
+    if (render->get_screen_info != nullptr) {
+        render->get_screen_info(render.get(), make_browser(state, PID_BROWSER), &screen);
+    }
+    std::lock_guard lock(state->mutex);
+    state->view_rect = rect;
+    state->device_scale_factor = screen.device_scale_factor;
+}
+
 bool is_closed(const std::shared_ptr<BrowserState>& state) {
     std::lock_guard lock(state->mutex);
-    return state->record.closed;
+    return state->closed;
 }
 
 cef_browser_t* make_browser(std::shared_ptr<BrowserState> state, cef_process_id_t side) {
@@ -388,7 +357,7 @@ void report_load_start(const std::shared_ptr<BrowserState>& state,
                        cef_transition_type_t transition) {
     {
         std::lock_guard lock(state->mutex);
-        if (state->record.closed) {
+        if (state->closed) {
             return;
         }
     }
@@ -402,7 +371,7 @@ void report_load_start(const std::shared_ptr<BrowserState>& state,
 void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {
     {
         std::lock_guard lock(state->mutex);
-        if (state->close_started || !state->record.created) {
+        if (state->close_started || !state->created) {
             return;
         }
     }
@@ -440,10 +409,10 @@ void close_on_ui(const std::shared_ptr<BrowserState>& state, bool force) {
     if (life_span && life_span->on_before_close != nullptr) {
         life_span->on_before_close(life_span.get(), make_browser(state, PID_BROWSER));
     }
-    chromium::browser_closed(state);
+    engine().browser_closed(state);
     cef_cpp::Ref<cef_client_t> client;
     std::lock_guard lock(state->mutex);
-    state->record.closed = true;
+    state->closed = true;
     client = std::exchange(state->client, {});
     // The client is released after the lock, when `client` goes out of scope.
 }
@@ -467,14 +436,14 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
     {
         std::lock_guard lock(state->mutex);
         state->client = client_ref;
-        state->record.shared_textures = window_info->shared_texture_enabled != 0;
-        state->record.external_begin_frames = window_info->external_begin_frame_enabled != 0;
-        state->record.frame_rate =
+        state->shared_textures = window_info->shared_texture_enabled != 0;
+        state->external_begin_frames = window_info->external_begin_frame_enabled != 0;
+        state->frame_rate =
             settings != nullptr && settings->windowless_frame_rate > 0
                 ? settings->windowless_frame_rate
                 : 30;
-        state->record.background_color = settings != nullptr ? settings->background_color : 0;
-        state->record.url = cef_cpp::to_utf8(url);
+        state->background_color = settings != nullptr ? settings->background_color : 0;
+        state->url = cef_cpp::to_utf8(url);
     }
     auto extra = extra_ref ? cef_runtime::deep_copy(*cef_runtime::dictionary_data(extra_ref.get()))
                            : nullptr;
@@ -482,28 +451,20 @@ extern "C" int cef_browser_host_create_browser(const cef_window_info_t* window_i
     // UI thread, so the program never sees a browser whose renderer does not.
     auto report = [state] {
         const auto created = [state] {
-            bool first_page = false;
+            std::string first_url;
             {
                 // The first page starts loading as the browser is reported.
                 std::lock_guard lock(state->mutex);
-                first_page = !state->record.url.empty();
-                if (first_page && cef_runtime::keeps_call_records()) {
-                    state->record.loads.push_back(state->record.url);
-                }
+                first_url = state->url;
             }
-            cef_runtime::create_on_ui(state);
-            // The sim commits it at once; the chromium engine reports its own.
-            if (first_page && !cef_runtime::chromium::engine_active()) {
-                cef_runtime::report_load_start(state, cef_runtime::kEmbedderNavigation);
+            if (!first_url.empty()) {
+                cef_runtime::note(state, first_url, cef_runtime::CallNote::Load);
             }
+            cef_runtime::create_on_ui(state, !first_url.empty());
         };
-        if (cef_runtime::chromium::engine_active()) {
-            // The program hears of the browser once its target is ready.
-            cef_runtime::chromium::create_browser(
-                state, [created] { Runtime::the().post(TID_UI, created); });
-        } else {
-            Runtime::the().post(TID_UI, created);
-        }
+        // The program hears of the browser once the engine has it ready.
+        cef_runtime::engine().create_browser(
+            state, [created] { Runtime::the().post(TID_UI, created); });
     };
     auto render = Runtime::the().render_process_handler();
     Runtime::the().post(TID_RENDERER, [render, state, extra, report] {

@@ -207,7 +207,7 @@ private:
                                      click = m_click, run_command = m_run_command] {
             {
                 std::lock_guard lock(state->mutex);
-                if (state->record.closed) {
+                if (state->closed) {
                     return;
                 }
             }
@@ -261,26 +261,3 @@ void open_menu(const StatePtr& state, const MenuClick& click, std::vector<MenuEn
 }
 
 }  // namespace cef_runtime
-
-namespace cef_sim {
-
-void open_context_menu(int id, int x, int y, std::vector<MenuEntry> model) {
-    cef_runtime::post_ui_event(id, [x, y, model = std::move(model)](
-                                       const std::shared_ptr<cef_runtime::BrowserState>& state) {
-        cef_runtime::MenuClick click;
-        click.x = x;
-        click.y = y;
-        cef_runtime::open_menu(state, click, model, nullptr);
-    });
-}
-
-std::vector<ContextMenuRecord> context_menus(int id) {
-    auto state = cef_runtime::Runtime::the().find_browser(id);
-    if (state == nullptr) {
-        return {};
-    }
-    std::lock_guard lock(state->mutex);
-    return state->context_menus;
-}
-
-}  // namespace cef_sim

@@ -8,7 +8,9 @@ namespace cef_runtime {
 
 namespace {
 
-std::atomic<EngineKind> g_engine{EngineKind::Sim};
+// Set inside cef_initialize before the runtime's threads start, and read
+// by them.
+std::atomic<const EngineTable*> g_engine{nullptr};
 
 }  // namespace
 
@@ -26,7 +28,6 @@ EngineKind choose_engine() {
     const char* variable = std::getenv("VELINOR_CEF_ENGINE");
     const EngineKind kind =
         decide_engine(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt);
-    g_engine.store(kind);
     // The deterministic engine is for tests, which would only be cluttered.
     if (kind != EngineKind::Sim) {
         std::fprintf(stderr, "[cef] engine: %s\n", engine_name(kind));
@@ -34,9 +35,21 @@ EngineKind choose_engine() {
     return kind;
 }
 
-EngineKind chosen_engine() { return g_engine.load(); }
+const EngineTable& engine_table(EngineKind kind) {
+    switch (kind) {
+        case EngineKind::Chromium: return chromium_engine();
+        case EngineKind::SimLive: return sim_live_engine();
+        case EngineKind::Sim: break;
+    }
+    return sim_engine();
+}
 
-bool keeps_call_records() { return chosen_engine() == EngineKind::Sim; }
+const EngineTable& engine() {
+    const EngineTable* table = g_engine.load();
+    return table != nullptr ? *table : sim_engine();
+}
+
+void use_engine(const EngineTable& table) { g_engine.store(&table); }
 
 const char* engine_name(EngineKind kind) {
     switch (kind) {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "cef/src/runtime/engine_table.h"
+
 namespace cef_runtime {
 
 enum class EngineKind { Sim, SimLive, Chromium };
@@ -27,16 +29,12 @@ EngineKind decide_engine(const std::optional<std::string>& variable);
 // engine does not exist).
 bool chromium_installed();
 
-// Reads the environment, remembers the choice and writes it to standard
-// error.
+// Reads the environment and writes the choice to standard error.
 EngineKind choose_engine();
-EngineKind chosen_engine();
 
 const char* engine_name(EngineKind kind);
 
-// Only the deterministic engine keeps what the program did (host calls,
-// loads, scripts, messages) for tests to read: the engines that run for hours
-// keep nothing, so a long session's memory stays flat.
-bool keeps_call_records();
+// The table of an engine.
+const EngineTable& engine_table(EngineKind kind);
 
 }  // namespace cef_runtime

@@ -1,6 +1,5 @@
 #include "cef/src/runtime/runtime.h"
 
-#include "cef/src/chromium/engine.h"
 #include "cef/src/runtime/engine_choice.h"
 
 #include <cstdio>
@@ -78,7 +77,7 @@ void Runtime::process_command_line(Process process, cef_app_t* app) {
 }
 
 bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
-    const EngineKind engine = choose_engine();
+    const EngineKind kind = choose_engine();
     auto app_ref = cef_cpp::Ref<cef_app_t>::adopt(app);
     {
         std::lock_guard lock(m_mutex);
@@ -90,22 +89,20 @@ bool Runtime::initialize(const cef_settings_t& settings, cef_app_t* app) {
             return false;
         }
     }
+    use_engine(engine_table(kind));
     if (app_ref) {
         // The renderer is a thread of this process here, so both processes ask
         // the same application object.
         process_command_line(Process::Browser, app_ref.get());
         process_command_line(Process::Renderer, app_ref.get());
     }
-    if (engine == EngineKind::Chromium) {
-        std::vector<std::string> schemes;
-        for (const auto& [scheme, options] : custom_schemes(Process::Browser)) {
-            schemes.push_back(scheme);
-        }
-        if (!chromium::start_engine(settings, command_line(Process::Browser),
-                                    std::move(schemes))) {
-            std::fprintf(stderr, "[cef] chromium did not start\n");
-            return false;
-        }
+    std::vector<std::string> schemes;
+    for (const auto& [scheme, options] : custom_schemes(Process::Browser)) {
+        schemes.push_back(scheme);
+    }
+    if (!engine().start(settings, command_line(Process::Browser), std::move(schemes))) {
+        std::fprintf(stderr, "[cef] %s did not start\n", engine_name(kind));
+        return false;
     }
     cef_cpp::Ref<cef_browser_process_handler_t> browser_handler;
     cef_cpp::Ref<cef_render_process_handler_t> render_handler;
@@ -159,7 +156,7 @@ void Runtime::shutdown() {
     m_ui.stop();
     m_io.stop();
     m_renderer.stop();
-    chromium::stop_engine();
+    engine().stop();
     std::map<int, std::shared_ptr<BrowserState>> browsers;
     cef_cpp::Ref<cef_app_t> app;
     cef_cpp::Ref<cef_browser_process_handler_t> browser_handler;

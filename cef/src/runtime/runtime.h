@@ -17,7 +17,6 @@
 #include "include/capi/cef_app_capi.h"
 #include "include/capi/cef_client_capi.h"
 #include "cef/cpp/cef_cpp.h"
-#include "cef/testing/cef_sim.h"
 #include "cef/src/runtime/runtime_types.h"
 #include "cef/src/runtime/task_runner.h"
 #include "cef/src/runtime/v8_store.h"
@@ -30,8 +29,15 @@ struct BrowserState {
     std::shared_ptr<DictData> extra_info;  // immutable after creation
     mutable std::mutex mutex;               // guards every field below
     cef_cpp::Ref<cef_client_t> client;      // released when the browser closes
-    cef_sim::BrowserRecord record;
-    std::vector<std::string> unhandled_renderer_messages;
+    bool created = false;  // `on_after_created` ran
+    bool closed = false;   // `on_before_close` ran
+    bool shared_textures = false;
+    bool external_begin_frames = false;
+    int frame_rate = 0;  // the current windowless frame rate
+    uint32_t background_color = 0;
+    std::string url;  // the main frame's
+    cef_rect_t view_rect{};  // from the last resize notification
+    float device_scale_factor = 0.0F;
     // URLs of sub-frames whose page differs from the main frame's, by name.
     std::map<std::string, std::string> frame_urls;
     std::vector<ContextMenuRecord> context_menus;
@@ -42,7 +48,7 @@ struct BrowserState {
     std::map<std::string, std::vector<std::vector<std::string>>> page_function_calls;
     bool close_started = false;
 
-    explicit BrowserState(int browser_id) : id(browser_id) { record.id = browser_id; }
+    explicit BrowserState(int browser_id) : id(browser_id) {}
 };
 
 class Runtime {
@@ -119,9 +125,9 @@ void report_load_start(const std::shared_ptr<BrowserState>& state,
 inline constexpr cef_transition_type_t kEmbedderNavigation =
     static_cast<cef_transition_type_t>(TT_EXPLICIT | TT_DIRECT_LOAD_FLAG);
 
-// Sim control: runs `event` on TID_UI with the browser's state, if the
-// browser has been created and is still open then.
-void post_ui_event(int id, std::function<void(const std::shared_ptr<BrowserState>&)> event);
+// TID_UI: asks the render handler for the view and the screen, as a resize
+// would.
+void query_view_on_ui(const std::shared_ptr<BrowserState>& state);
 
 // The client handler of a browser, or an empty reference.
 template <typename Handler>

@@ -1,5 +1,5 @@
 // Scheme handler factories, requests and responses, and the IO-thread
-// serving of a request (driven by `cef_sim::fetch`).
+// serving of a request.
 #include <future>
 
 #include "cef/src/runtime/runtime.h"
@@ -132,21 +132,3 @@ cef_response_t* cef_response_create(void) {
 }
 
 }  // extern "C"
-
-namespace cef_sim {
-
-FetchResult fetch(const std::string& url, int buffer_size, int browser_id) {
-    auto done = std::make_shared<std::promise<FetchResult>>();
-    auto result = done->get_future();
-    auto requester = browser_id != 0 ? cef_runtime::Runtime::the().find_browser(browser_id)
-                                     : nullptr;
-    if (buffer_size <= 0 ||
-        !cef_runtime::Runtime::the().post(TID_IO, [done, url, buffer_size, requester] {
-            done->set_value(cef_runtime::serve_on_io(url, buffer_size, requester));
-        })) {
-        return {};
-    }
-    return result.get();
-}
-
-}  // namespace cef_sim

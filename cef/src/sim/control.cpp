@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <future>
 #include <type_traits>
 #include <variant>
 
 #include "cef/testing/cef_sim.h"
+#include "cef/src/runtime/context_menu.h"
 #include "cef/src/runtime/runtime.h"
+#include "cef/src/runtime/scheme_serving.h"
+#include "cef/src/sim/call_notes.h"
 
 namespace cef_sim {
 
@@ -23,28 +27,17 @@ using StatePtr = std::shared_ptr<BrowserState>;
 
 constexpr auto kIdleLimit = std::chrono::seconds(20);
 
-template <typename Event>
-void on_ui(int id, Event event) {
-    cef_runtime::post_ui_event(id, std::move(event));
-}
-
-cef_browser_t* browser_of(const StatePtr& state) { return make_browser(state, PID_BROWSER); }
-
-}  // namespace
-
-}  // namespace cef_sim
-
-namespace cef_runtime {
-
-void post_ui_event(int id, std::function<void(const std::shared_ptr<BrowserState>&)> event) {
-    std::shared_ptr<BrowserState> state = Runtime::the().find_browser(id);
+// Runs `event` on TID_UI with the browser's state, if the browser has been
+// created and is still open then.
+void on_ui(int id, std::function<void(const StatePtr&)> event) {
+    StatePtr state = Runtime::the().find_browser(id);
     if (state == nullptr) {
         return;
     }
     Runtime::the().post(TID_UI, [state, event = std::move(event)] {
         {
             std::lock_guard lock(state->mutex);
-            if (state->record.closed || !state->record.created) {
+            if (state->closed || !state->created) {
                 return;
             }
         }
@@ -52,9 +45,9 @@ void post_ui_event(int id, std::function<void(const std::shared_ptr<BrowserState
     });
 }
 
-}  // namespace cef_runtime
+cef_browser_t* browser_of(const StatePtr& state) { return make_browser(state, PID_BROWSER); }
 
-namespace cef_sim {
+}  // namespace
 
 bool wait_idle() { return cef_runtime::IdleTracker::the().wait_idle(kIdleLimit); }
 
@@ -82,8 +75,28 @@ std::optional<BrowserRecord> browser(int id) {
     if (state == nullptr) {
         return std::nullopt;
     }
-    std::lock_guard lock(state->mutex);
-    return state->record;
+    BrowserRecord record;
+    {
+        std::lock_guard lock(state->mutex);
+        record.id = state->id;
+        record.created = state->created;
+        record.closed = state->closed;
+        record.shared_textures = state->shared_textures;
+        record.external_begin_frames = state->external_begin_frames;
+        record.frame_rate = state->frame_rate;
+        record.background_color = state->background_color;
+        record.url = state->url;
+        record.view_rect = state->view_rect;
+        record.device_scale_factor = state->device_scale_factor;
+    }
+    cef_runtime::sim::CallNotes notes = cef_runtime::sim::call_notes(id);
+    record.host_calls = std::move(notes.host_calls);
+    record.pre_key_events = std::move(notes.pre_key_events);
+    record.loads = std::move(notes.loads);
+    record.scripts = std::move(notes.scripts);
+    record.renderer_messages = std::move(notes.renderer_messages);
+    record.frame_scripts = std::move(notes.frame_scripts);
+    return record;
 }
 
 void finish_load(int id, int http_status) {
@@ -102,7 +115,7 @@ void fail_load(int id, int error_code, const std::string& error_text) {
         std::string url;
         {
             std::lock_guard lock(state->mutex);
-            url = state->record.url;
+            url = state->url;
         }
         if (load && load->on_load_error != nullptr) {
             load->on_load_error(load.get(), browser_of(state), make_frame(state, PID_BROWSER),
@@ -168,8 +181,8 @@ void open_popup(int id, const std::string& url, cef_window_open_disposition_t di
             cef_cpp::release(extra_info);
         }
         // This engine never opens a window for a popup; it notes the attempt.
-        std::lock_guard lock(state->mutex);
-        state->record.host_calls.push_back(cancelled != 0 ? "popup_cancelled" : "popup_opened");
+        cef_runtime::sim::note_call(state->id, cef_runtime::CallNote::HostCall, "",
+                                    cancelled != 0 ? "popup_cancelled" : "popup_opened");
     });
 }
 
@@ -308,7 +321,7 @@ void set_frame_url(int id, const std::string& frame, const std::string& url) {
     }
     std::lock_guard lock(state->mutex);
     if (frame.empty()) {
-        state->record.url = url;
+        state->url = url;
     } else {
         state->frame_urls[frame] = url;
     }
@@ -318,7 +331,7 @@ void commit_navigation(int id, const std::string& url, cef_transition_type_t tra
     on_ui(id, [url, transition](const StatePtr& state) {
         {
             std::lock_guard lock(state->mutex);
-            state->record.url = url;
+            state->url = url;
         }
         report_load_start(state, transition);
     });
@@ -339,8 +352,7 @@ void pre_key_event(int id, cef_key_event_type_t type, int windows_key_code, uint
             taken = keyboard->on_pre_key_event(keyboard.get(), browser_of(state), &event, nullptr,
                                                &is_shortcut);
         }
-        std::lock_guard lock(state->mutex);
-        state->record.pre_key_events.push_back(fmt::format(
+        cef_runtime::sim::note_pre_key_event(state->id, fmt::format(
             "{},{},{}={}", static_cast<int>(type), windows_key_code, modifiers, taken));
     });
 }
@@ -350,8 +362,37 @@ std::vector<std::string> unhandled_renderer_messages(int id) {
     if (state == nullptr) {
         return {};
     }
+    return cef_runtime::sim::call_notes(id).unhandled_renderer_messages;
+}
+
+void open_context_menu(int id, int x, int y, std::vector<MenuEntry> model) {
+    on_ui(id, [x, y, model = std::move(model)](const StatePtr& state) {
+        cef_runtime::MenuClick click;
+        click.x = x;
+        click.y = y;
+        cef_runtime::open_menu(state, click, model, nullptr);
+    });
+}
+
+std::vector<ContextMenuRecord> context_menus(int id) {
+    StatePtr state = Runtime::the().find_browser(id);
+    if (state == nullptr) {
+        return {};
+    }
     std::lock_guard lock(state->mutex);
-    return state->unhandled_renderer_messages;
+    return state->context_menus;
+}
+
+FetchResult fetch(const std::string& url, int buffer_size, int browser_id) {
+    auto done = std::make_shared<std::promise<FetchResult>>();
+    auto result = done->get_future();
+    auto requester = browser_id != 0 ? Runtime::the().find_browser(browser_id) : nullptr;
+    if (buffer_size <= 0 || !Runtime::the().post(TID_IO, [done, url, buffer_size, requester] {
+            done->set_value(cef_runtime::serve_on_io(url, buffer_size, requester));
+        })) {
+        return {};
+    }
+    return result.get();
 }
 
 }  // namespace cef_sim

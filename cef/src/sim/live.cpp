@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "cef/src/runtime/engine_choice.h"
 #include "cef/src/runtime/runtime.h"
 
 namespace cef_runtime {
@@ -32,8 +31,6 @@ std::uint8_t premultiplied(std::uint8_t channel) {
 
 }  // namespace
 
-bool live_mode() { return chosen_engine() == EngineKind::SimLive; }
-
 void live_finish_load(const std::shared_ptr<BrowserState>& state) {
     auto load = client_handler(state, &cef_client_t::get_load_handler);
     if (load && load->on_load_end != nullptr) {
@@ -51,11 +48,11 @@ void live_paint(const std::shared_ptr<BrowserState>& state) {
     float scale = 1.0F;
     {
         std::lock_guard lock(state->mutex);
-        if (state->record.closed) {
+        if (state->closed) {
             return;
         }
-        view = state->record.view_rect;
-        scale = state->record.device_scale_factor > 0 ? state->record.device_scale_factor : 1.0F;
+        view = state->view_rect;
+        scale = state->device_scale_factor > 0 ? state->device_scale_factor : 1.0F;
     }
     const int width = static_cast<int>(static_cast<float>(view.width) * scale + 0.5F);
     const int height = static_cast<int>(static_cast<float>(view.height) * scale + 0.5F);

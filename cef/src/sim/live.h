@@ -3,7 +3,6 @@
 // browser paints its whole view in a translucent colour of its own, so the
 // layers can be seen composed over the video.
 //
-// Chosen when cef_initialize runs (engine_choice.h).
 #pragma once
 
 #include <memory>
@@ -11,8 +10,6 @@
 namespace cef_runtime {
 
 struct BrowserState;
-
-bool live_mode();
 
 // UI thread: the page loaded in the browser's main frame has finished.
 void live_finish_load(const std::shared_ptr<BrowserState>& state);

@@ -191,7 +191,7 @@ void create_script_context(int id, const std::string& frame) {
         std::shared_ptr<V8ContextData> previous;
         {
             std::lock_guard lock(state->mutex);
-            if (state->record.closed) {
+            if (state->closed) {
                 return;
             }
             previous = std::exchange(state->contexts[frame], context);
