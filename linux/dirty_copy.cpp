@@ -44,8 +44,9 @@ std::optional<platform_abi::PixelRect> changed_area(const PixelBuffer& shown, co
     }
     const std::int64_t right_edge = std::min<std::int64_t>(shown.width, frame.width);
     const std::int64_t bottom_edge = std::min<std::int64_t>(shown.height, frame.height);
-    std::int64_t left = right_edge;
-    std::int64_t top = bottom_edge;
+    // A negative size (a hostile paint) must not read as a change.
+    std::int64_t left = std::max<std::int64_t>(right_edge, 0);
+    std::int64_t top = std::max<std::int64_t>(bottom_edge, 0);
     std::int64_t right = 0;
     std::int64_t bottom = 0;
     const auto pixel_differs = [](const std::uint8_t* a, const std::uint8_t* b) {
