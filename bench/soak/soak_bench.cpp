@@ -176,15 +176,20 @@ void BM_SoakWhilePlayingInALoop(benchmark::State& state) {
         setup.server_url = server.address() + "/web/?autoplay=video";
         setup.player_options += "loop-file=inf\n";
         ProgramRun run(setup);
+        // The program's log is kept beside the curve, however the run ends.
+        const auto keep_log = [&] {
+            std::error_code ignored;
+            fs::copy_file(run.log_file(), output / "velinor-desktop.log", fs::copy_options::overwrite_existing,
+                          ignored);
+        };
         if (!run.start() || !wait_for_text(run.log_file(), kPlaying, 3min)) {
-            state.SkipWithError("the program never played the demo video");
+            keep_log();
+            state.SkipWithError("the program never played the demo video (see soak/velinor-desktop.log)");
             break;
         }
         std::ofstream curve(output / "soak-curve.csv");
         const std::optional<Soak> soak = watch(run, *length, curve);
-        std::error_code ignored;
-        fs::copy_file(run.log_file(), output / "velinor-desktop.log", fs::copy_options::overwrite_existing,
-                      ignored);
+        keep_log();
         if (!soak) {
             state.SkipWithError("the program ended during the soak");
             break;
