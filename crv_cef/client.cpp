@@ -26,8 +26,6 @@ namespace {
 
 using cef_cpp::Ref;
 
-const platform_abi::PlatformTable& platform() { return platform_abi::get(); }
-
 // Holds the layer for every handler of one client.
 template <typename Api>
 class LayerHandler : public cef_cpp::RefCounted<Api> {
@@ -47,7 +45,7 @@ public:
         api.on_fullscreen_mode_change = [](cef_display_handler_t*, cef_browser_t* browser,
                                            int fullscreen) CEF_CALLBACK {
             cef_cpp::release(browser);
-            platform().set_fullscreen(fullscreen != 0);
+            platform_abi::get().set_fullscreen(fullscreen != 0);
         };
         api.on_console_message = [](cef_display_handler_t*, cef_browser_t* browser,
                                     cef_log_severity_t level, const cef_string_t* message,
@@ -103,7 +101,7 @@ public:
                 case PopupGate::Verdict::Drop: return 1;
             }
             if (may_open_externally(url)) {
-                platform().open_external_url(url);
+                platform_abi::get().open_external_url(url);
             } else {
                 CRV_WARN("CEF", "Popup not opened, only http and https go to the system: {}", url);
             }
@@ -249,7 +247,7 @@ public:
             for (std::size_t i = 0; i < count; ++i) {
                 dirty.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
             }
-            platform().present_layer_pixels(*surface, {pixels, width, height, dirty});
+            platform_abi::get().present_layer_pixels(*surface, {pixels, width, height, dirty});
         };
         api.on_accelerated_paint = [](cef_render_handler_t* self, cef_browser_t* browser,
                                       cef_paint_element_type_t type, size_t, const cef_rect_t*,
@@ -268,7 +266,7 @@ public:
                 return;
             }
             layer->paint_state().accept_view_frame();
-            platform().present_layer_texture(*surface, frame);
+            platform_abi::get().present_layer_texture(*surface, frame);
             layer->paint_state().accept_accelerated_frame(layer);
         };
     }
@@ -278,18 +276,18 @@ public:
 bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_list_value_t* args,
                            cef_browser_t* browser) {
     if (name == "windowMinimize") {
-        platform().window_minimize();
+        platform_abi::get().window_minimize();
     } else if (name == "windowToggleMaximize") {
-        platform().window_toggle_maximize();
+        platform_abi::get().window_toggle_maximize();
     } else if (name == "windowStartMove") {
-        platform().window_start_move();
+        platform_abi::get().window_start_move();
     } else if (name == "windowStartResize") {
-        platform().window_start_resize(static_cast<std::uint32_t>(read_number(args, 0)));
+        platform_abi::get().window_start_resize(static_cast<std::uint32_t>(read_number(args, 0)));
     } else if (name == "windowClose") {
         request_quit_from_page();
     } else if (name == "csdReady") {
         const auto frame = Ref<cef_frame_t>::adopt(browser->get_main_frame(browser));
-        const std::string script = decoration_script(platform().has_native_frame());
+        const std::string script = decoration_script(platform_abi::get().has_native_frame());
         frame->execute_java_script(frame.get(), cef_cpp::String(script).get(),
                                    cef_cpp::String("").get(), 0);
     } else if (name == "menuItemSelected") {

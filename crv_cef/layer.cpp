@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::int32_t kFallbackFrameRate = 60;
 
-const platform_abi::PlatformTable& platform() { return platform_abi::get(); }
-
-bool external_begin_frames() {
-    const platform_abi::MessagePumpDriver* pump = platform().message_pump_driver();
-    return pump != nullptr && pump->uses_external_begin_frames != nullptr &&
-           pump->uses_external_begin_frames();
-}
-
 cef_cpp::Ref<cef_frame_t> main_frame(const cef_cpp::Ref<cef_browser_t>& browser) {
     if (!browser) {
         return {};
@@ -36,8 +28,8 @@ cef_cpp::Ref<cef_frame_t> main_frame(const cef_cpp::Ref<cef_browser_t>& browser)
 
 CefLayer::CefLayer(LayerRegistry& registry, std::optional<platform_abi::LayerHandle> surface)
     : m_registry(registry),
-      m_popup_host(platform().popup_host()),
-      m_menu_runner(platform().menu_runner()),
+      m_popup_host(platform_abi::get().popup_host()),
+      m_menu_runner(platform_abi::get().menu_runner()),
       m_paint(registry.paint_mode()),
       m_surface(surface) {}
 
@@ -63,7 +55,7 @@ bool CefLayer::create_browser(const std::string& url) {
     window.size = sizeof(window);
     window.windowless_rendering_enabled = 1;
     window.shared_texture_enabled = m_paint.mode() == PaintMode::SharedTextures ? 1 : 0;
-    window.external_begin_frame_enabled = external_begin_frames() ? 1 : 0;
+    window.external_begin_frame_enabled = platform_abi::drives_begin_frames() ? 1 : 0;
 
     cef_browser_settings_t settings{};
     settings.size = sizeof(settings);
@@ -92,7 +84,7 @@ void CefLayer::set_size(std::int32_t width, std::int32_t height, std::int32_t de
         m_sizes = {width, height, device_width, device_height};
     }
     if (const auto handle = surface()) {
-        platform().resize_layer(*handle, {width, height});
+        platform_abi::get().resize_layer(*handle, {width, height});
     }
     const cef_cpp::Ref<cef_browser_host_t> browser_host = host();
     if (browser_host && !closed()) {
@@ -169,7 +161,7 @@ void CefLayer::apply_frame_rate(std::int32_t rate) {
 
 void CefLayer::show_surface(bool visible) {
     if (const auto handle = surface()) {
-        platform().set_layer_visible(*handle, visible);
+        platform_abi::get().set_layer_visible(*handle, visible);
     }
 }
 

@@ -14,14 +14,6 @@ namespace {
 constexpr std::uint32_t kMaxPumpSteps = 1000;
 constexpr const char* kStopAnimationScript = "window.__cefStopRaf && window.__cefStopRaf();";
 
-const platform_abi::PlatformTable& platform() { return platform_abi::get(); }
-
-bool drives_begin_frames() {
-    const platform_abi::MessagePumpDriver* pump = platform().message_pump_driver();
-    return pump != nullptr && pump->uses_external_begin_frames != nullptr &&
-           pump->uses_external_begin_frames();
-}
-
 std::int64_t step_delay_ms(std::int32_t rate) {
     const double delay = std::floor(1000.0 / (4.0 * rate) + 0.5);
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(delay));
@@ -141,7 +133,7 @@ void PaintState::step(const std::shared_ptr<CefLayer>& layer) {
         host->set_windowless_frame_rate(host.get(), rate * 2);
     }
     host->invalidate(host.get(), PET_VIEW);
-    if (drives_begin_frames()) {
+    if (platform_abi::drives_begin_frames()) {
         host->send_external_begin_frame(host.get());
     }
     post_ui_task_delayed([layer] { step(layer); }, step_delay_ms(rate));

@@ -14,8 +14,6 @@ constexpr platform_abi::CursorType kCursorTypes = 45;
 
 LayerRegistry* g_process_registry = nullptr;  // set once by the run's main thread
 
-const platform_abi::PlatformTable& platform() { return platform_abi::get(); }
-
 void focus(const LayerPtr& layer, bool on) {
     if (auto host = layer->host()) {
         host->set_focus(host.get(), on ? 1 : 0);
@@ -44,7 +42,7 @@ LayerPtr LayerRegistry::create_layer(const std::string& name) {
     if (closed()) {
         return nullptr;
     }
-    platform_abi::LayerHandle handle = platform().create_layer();
+    platform_abi::LayerHandle handle = platform_abi::get().create_layer();
     std::optional<platform_abi::LayerHandle> surface;
     if (handle != nullptr) {
         surface = handle;
@@ -66,7 +64,7 @@ LayerPtr LayerRegistry::create_layer(const std::string& name) {
     if (order.empty()) {
         // Closed while the surface was being made.
         if (auto taken = layer->take_surface()) {
-            platform().destroy_layer(*taken);
+            platform_abi::get().destroy_layer(*taken);
         }
         return nullptr;
     }
@@ -99,7 +97,7 @@ void LayerRegistry::bring_to_front(const LayerPtr& layer) {
         }
     }
     if (cursor) {
-        platform().set_cursor(*cursor);
+        platform_abi::get().set_cursor(*cursor);
     }
     if (previous) {
         focus(previous, false);
@@ -141,7 +139,7 @@ void LayerRegistry::close_registry() {
     }
     for (const Entry& entry : taken) {
         if (auto surface = entry.layer->take_surface()) {
-            platform().destroy_layer(*surface);
+            platform_abi::get().destroy_layer(*surface);
         }
     }
 }
@@ -163,7 +161,7 @@ void LayerRegistry::on_cursor_change(const LayerPtr& layer, platform_abi::Cursor
         show = m_active && *m_active == entry->key;
     }
     if (show) {
-        platform().set_cursor(type);
+        platform_abi::get().set_cursor(type);
     }
 }
 
@@ -205,11 +203,11 @@ void LayerRegistry::auto_remove(const LayerPtr& layer) {
         shutting = m_shutting_down;
     }
     if (cursor) {
-        platform().set_cursor(*cursor);
+        platform_abi::get().set_cursor(*cursor);
     }
     layer->dismiss_popup();
     if (const auto surface = layer->take_surface()) {
-        platform().destroy_layer(*surface);
+        platform_abi::get().destroy_layer(*surface);
     }
     restack(order);
     if (was_top && new_top && !shutting) {
@@ -300,7 +298,7 @@ void LayerRegistry::restack(const std::vector<LayerPtr>& layers) const {
             surfaces.push_back(*surface);
         }
     }
-    platform().restack_layers(surfaces);
+    platform_abi::get().restack_layers(surfaces);
 }
 
 const LayerRegistry::Entry* LayerRegistry::find(const LayerPtr& layer) const {

@@ -27,6 +27,11 @@ const PlatformTable& get() {
     return *table;
 }
 
+bool drives_begin_frames() {
+    const MessagePumpDriver* pump = get().message_pump_driver();
+    return pump != nullptr && pump->uses_external_begin_frames != nullptr && pump->uses_external_begin_frames();
+}
+
 bool installed() { return g_table.load(std::memory_order_acquire) != nullptr; }
 
 }  // namespace crv::platform_abi

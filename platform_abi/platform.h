@@ -264,6 +264,10 @@ void install(const PlatformTable& table);
 // The installed table. Calling it before `install` is fatal.
 const PlatformTable& get();
 
+// Whether the installed platform drives the browsers' frames itself
+// (external begin frames) rather than letting them paint at their own rate.
+bool drives_begin_frames();
+
 // True once `install` has run; lets code that may run before start-up step 2
 // (the fatal-error hook) avoid the fatal `get`.
 bool installed();
