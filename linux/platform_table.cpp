@@ -9,6 +9,7 @@
 #include "linux/display_session.h"
 #include "linux/input_window.h"
 #include "linux/main_loop.h"
+#include "linux/monitors.h"
 #include "linux/move_resize.h"
 #include "linux/mpris_session.h"
 #include "linux/player_window_x11.h"
@@ -122,9 +123,7 @@ PlatformTable native_platform_table() {
         return std::optional<std::string>(format_player_geometry(placement));
     };
     t.rescale_window_size = rescale_size;
-    t.fit_to_work_area = [](const WindowRect& rect) {
-        return fit_rect_to_work_area(rect, lp::work_area_size());
-    };
+    t.fit_to_work_area = lp::fit_to_monitor_work_area;
     t.notify_41 = [] {};
     t.run_main_loop = [] { lp::main_loop().run(); };
     t.quit_main_loop = [] { lp::main_loop().quit(); };
