@@ -32,30 +32,123 @@ namespace pa = platform_abi;
 namespace {
 
 const pa::PlayerWindow kPlayerWindow{
-    [](pa::DecorationMode) { prepare_player_display(); },
-    player_window_ready,
-    player_window_maximized_state,
-    [] {},
-    wait_for_player_window,
-    [] { return std::optional<pa::WindowPosition>(); },
-    [] {},
+    .prepare_player_creation = [](pa::DecorationMode) { prepare_player_display(); },
+    .window_ready = player_window_ready,
+    .window_maximized_state = player_window_maximized_state,
+    .player_initialized = [] {},
+    .run_wait_loop = wait_for_player_window,
+    .window_offset = [] { return std::optional<pa::WindowPosition>(); },
+    .player_teardown = [] {},
 };
 
 // The page draws its own <select> lists (select-menu.js), so the browser's
 // popup widget has nothing to show here.
 const pa::PopupHost kPopupHost{
-    [] { return std::optional<std::uint32_t>(1); },
-    [](pa::LayerHandle, const pa::PopupDescription&) {},
-    [](pa::LayerHandle) {},
-    [](pa::LayerHandle, const pa::SharedTextureFrame&) { return false; },
-    [](pa::LayerHandle, const std::uint8_t*, std::int32_t, std::int32_t) { return false; },
+    .in_page_select_scripts = [] { return std::optional<std::uint32_t>(1); },
+    .show_popup = [](pa::LayerHandle, const pa::PopupDescription&) {},
+    .hide_popup = [](pa::LayerHandle) {},
+    .present_popup_texture = [](pa::LayerHandle, const pa::SharedTextureFrame&) { return false; },
+    .present_popup_pixels = [](pa::LayerHandle, const std::uint8_t*, std::int32_t, std::int32_t) { return false; },
 };
 
 const pa::MenuRunner kMenuRunner{
-    [] { return std::optional<std::uint32_t>(1); },
-    [] { return true; },
-    [](pa::ContextMenuRequest request) { pa::show_context_menu_in_page(request); },
+    .in_page_menu_scripts = [] { return std::optional<std::uint32_t>(1); },
+    .menus_in_page = [] { return true; },
+    .show_context_menu = [](pa::ContextMenuRequest request) { pa::show_context_menu_in_page(request); },
 };
+
+void start_window_resize(std::uint32_t edges) {
+    if (const std::optional<long> direction = resize_direction(edges)) {
+        input_window().start_move_resize(*direction);
+    }
+}
+
+// A second launch brings this one's window forward.
+bool listen_for_second_launches(std::string_view key, pa::InstanceHandler handler) {
+    return start_instance_listener(key, [handler = std::move(handler)] {
+        raise_player_window();
+        handler();
+    });
+}
+
+const pa::PlatformTable kTable{
+    .display_server_kind = [] { return pa::kDisplayServerX11; },
+    .integer_query = [] { return std::uint8_t{pa::kDisplayServerX11}; },
+    .server_decoration_support = [] { return std::pair{true, false}; },
+    // The window manager draws the frame of libmpv's window unless asked not to.
+    .effective_decorations = [](pa::DecorationMode mode) {
+        return mode == pa::kDecorationsUnset ? pa::kDecorationsServer : mode;
+    },
+    .notify_5 = [] {},
+    .attach_video_window = attach_video_window,
+    .detach_video_window = detach_video_window,
+    .final_shutdown = [] {},
+    .create_layer = [] { return compositor().create_layer(); },
+    .destroy_layer = [](pa::LayerHandle layer) { compositor().destroy_layer(layer); },
+    .present_layer_texture = [](pa::LayerHandle, const pa::SharedTextureFrame&) { return false; },
+    .present_layer_pixels = [](pa::LayerHandle layer, const pa::PixelFrame& frame) {
+        return compositor().present(layer, frame);
+    },
+    .resize_layer = [](pa::LayerHandle layer, pa::WindowSize size) { compositor().resize(layer, size); },
+    .set_layer_visible = [](pa::LayerHandle layer, bool visible) { compositor().set_visible(layer, visible); },
+    .restack_layers = [](std::span<const pa::LayerHandle> layers) { compositor().restack(layers); },
+    .popup_host = [] { return &kPopupHost; },
+    .menu_runner = [] { return &kMenuRunner; },
+    .player_window = [] { return &kPlayerWindow; },
+    .message_pump_driver = [] { return static_cast<const pa::MessagePumpDriver*>(nullptr); },
+    .media_session = mpris_media_session,
+    .cef_paths = [] { return std::optional<pa::CefPaths>(); },
+    .set_fullscreen = set_fullscreen,
+    .toggle_fullscreen = toggle_fullscreen,
+    .window_minimize = minimize,
+    .window_toggle_maximize = toggle_maximize,
+    .window_start_move = [] { input_window().start_move_resize(kMoveDirection); },
+    .window_start_resize = start_window_resize,
+    .transition_28 = [] {},
+    .transition_29 = [] {},
+    .transition_30 = [] {},
+    .transition_31 = [] {},
+    .current_display_scale = current_display_scale,
+    .display_scale_at = [](std::int32_t, std::int32_t) { return desktop_scale(); },
+    .scale_or_current = [](float scale) { return scale > 0 ? scale : current_display_scale(); },
+    // libmpv places its window from the geometry option; nothing else to do.
+    .placement_hint = [](const pa::InitialPlacement&) {},
+    .window_position = player_window_position,
+    .window_state_source = [] { return static_cast<pa::WindowStateProvider>(window_state_snapshot); },
+    .player_geometry = [](const pa::InitialPlacement& placement) {
+        return std::optional<std::string>(pa::format_player_geometry(placement));
+    },
+    .rescale_window_size = pa::rescale_size,
+    .fit_to_work_area = fit_to_monitor_work_area,
+    .notify_41 = [] {},
+    .run_main_loop = [] { main_loop().run(); },
+    .quit_main_loop = [] { main_loop().quit(); },
+    .set_cursor = [](pa::CursorType cursor) { input_window().set_cursor(cursor); },
+    .set_sleep_inhibit = set_desktop_inhibit,
+    .set_caption_color = [](std::uint32_t) {},
+    .decorations_selectable = [] { return false; },
+    .has_native_frame = [] { return true; },
+    .gpu_compositing_supported = [] { return false; },
+    .notify_50 = [] {},
+    .intercept_paste = [] { return true; },
+    .read_clipboard_text = read_clipboard_text,
+    .notify_53 = [] {},
+    .open_external_url = [](std::string_view url) { open_with_desktop(url); },
+    .open_folder = [](std::string_view path) { open_with_desktop(path); },
+    .run_on_ui_thread = [](pa::Action action) { action(); },
+    .install_console_handler = install_console_handler,
+    .signal_existing_instance = signal_existing_instance,
+    .start_instance_listener = listen_for_second_launches,
+    .stop_instance_listener = stop_instance_listener,
+};
+
+// Losing the display ends the program as a hang-up of its terminal would.
+void quit_when_the_display_is_lost() {
+    install_x_error_handlers([] {
+        CRV_ERROR("platform", "Lost the connection to the X display; quitting");
+        post_console_event();
+    });
+}
 
 }  // namespace
 
@@ -64,93 +157,9 @@ const pa::MenuRunner kMenuRunner{
 namespace crv::platform_abi {
 
 PlatformTable native_platform_table() {
-    namespace lp = crv::linux_platform;
-    // The table comes first at start-up, before anything talks to X. Losing
-    // the display ends the program as a hang-up of its terminal would.
-    lp::install_x_error_handlers([] {
-        CRV_ERROR("platform", "Lost the connection to the X display; quitting");
-        lp::post_console_event();
-    });
-    PlatformTable t{};
-    t.display_server_kind = [] { return kDisplayServerX11; };
-    t.integer_query = [] { return std::uint8_t{kDisplayServerX11}; };
-    t.server_decoration_support = [] { return std::pair{true, false}; };
-    // The window manager draws the frame of libmpv's window unless asked not to.
-    t.effective_decorations = [](DecorationMode mode) {
-        return mode == kDecorationsUnset ? kDecorationsServer : mode;
-    };
-    t.notify_5 = [] {};
-    t.attach_video_window = lp::attach_video_window;
-    t.detach_video_window = lp::detach_video_window;
-    t.final_shutdown = [] {};
-    t.create_layer = [] { return lp::compositor().create_layer(); };
-    t.destroy_layer = [](LayerHandle layer) { lp::compositor().destroy_layer(layer); };
-    t.present_layer_texture = [](LayerHandle, const SharedTextureFrame&) { return false; };
-    t.present_layer_pixels = [](LayerHandle layer, const PixelFrame& frame) {
-        return lp::compositor().present(layer, frame);
-    };
-    t.resize_layer = [](LayerHandle layer, WindowSize size) { lp::compositor().resize(layer, size); };
-    t.set_layer_visible = [](LayerHandle layer, bool visible) { lp::compositor().set_visible(layer, visible); };
-    t.restack_layers = [](std::span<const LayerHandle> layers) { lp::compositor().restack(layers); };
-    t.popup_host = [] { return &lp::kPopupHost; };
-    t.menu_runner = [] { return &lp::kMenuRunner; };
-    t.player_window = [] { return &lp::kPlayerWindow; };
-    t.message_pump_driver = [] { return static_cast<const MessagePumpDriver*>(nullptr); };
-    t.media_session = lp::mpris_media_session;
-    t.cef_paths = [] { return std::optional<CefPaths>(); };
-    t.set_fullscreen = lp::set_fullscreen;
-    t.toggle_fullscreen = lp::toggle_fullscreen;
-    t.window_minimize = lp::minimize;
-    t.window_toggle_maximize = lp::toggle_maximize;
-    t.window_start_move = [] { lp::input_window().start_move_resize(lp::kMoveDirection); };
-    t.window_start_resize = [](std::uint32_t edges) {
-        if (const std::optional<long> direction = lp::resize_direction(edges)) {
-            lp::input_window().start_move_resize(*direction);
-        }
-    };
-    t.transition_28 = [] {};
-    t.transition_29 = [] {};
-    t.transition_30 = [] {};
-    t.transition_31 = [] {};
-    t.current_display_scale = lp::current_display_scale;
-    t.display_scale_at = [](std::int32_t, std::int32_t) { return lp::desktop_scale(); };
-    t.scale_or_current = [](float scale) { return scale > 0 ? scale : lp::current_display_scale(); };
-    // libmpv places its window from the geometry option; nothing else to do.
-    t.placement_hint = [](const InitialPlacement&) {};
-    t.window_position = lp::player_window_position;
-    t.window_state_source = [] { return static_cast<WindowStateProvider>(lp::window_state_snapshot); };
-    t.player_geometry = [](const InitialPlacement& placement) {
-        return std::optional<std::string>(format_player_geometry(placement));
-    };
-    t.rescale_window_size = rescale_size;
-    t.fit_to_work_area = lp::fit_to_monitor_work_area;
-    t.notify_41 = [] {};
-    t.run_main_loop = [] { lp::main_loop().run(); };
-    t.quit_main_loop = [] { lp::main_loop().quit(); };
-    t.set_cursor = [](CursorType cursor) { lp::input_window().set_cursor(cursor); };
-    t.set_sleep_inhibit = lp::set_desktop_inhibit;
-    t.set_caption_color = [](std::uint32_t) {};
-    t.decorations_selectable = [] { return false; };
-    t.has_native_frame = [] { return true; };
-    t.gpu_compositing_supported = [] { return false; };
-    t.notify_50 = [] {};
-    t.intercept_paste = [] { return true; };
-    t.read_clipboard_text = lp::read_clipboard_text;
-    t.notify_53 = [] {};
-    t.open_external_url = [](std::string_view url) { lp::open_with_desktop(url); };
-    t.open_folder = [](std::string_view path) { lp::open_with_desktop(path); };
-    t.run_on_ui_thread = [](Action action) { action(); };
-    t.install_console_handler = lp::install_console_handler;
-    t.signal_existing_instance = lp::signal_existing_instance;
-    // A second launch brings this one's window forward.
-    t.start_instance_listener = [](std::string_view key, InstanceHandler handler) {
-        return lp::start_instance_listener(key, [handler = std::move(handler)] {
-            lp::raise_player_window();
-            handler();
-        });
-    };
-    t.stop_instance_listener = lp::stop_instance_listener;
-    return t;
+    // The table comes first at start-up, before anything talks to X.
+    linux_platform::quit_when_the_display_is_lost();
+    return linux_platform::kTable;
 }
 
 }  // namespace crv::platform_abi

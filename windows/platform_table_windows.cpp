@@ -23,23 +23,94 @@ namespace {
 
 const pa::PlayerWindow kPlayerWindow{
     // The player takes its window's icon from the executable's icon resource.
-    [](pa::DecorationMode) { set_environment_variable("MPV_WINDOW_ICON", "IDI_ICON1"); },
-    [] { return true; },
-    [] { return pa::MaximizedState::Unknown; },
-    [] {},
-    [](const std::function<pa::WaitStep()>& step) {
+    .prepare_player_creation = [](pa::DecorationMode) { set_environment_variable("MPV_WINDOW_ICON", "IDI_ICON1"); },
+    .window_ready = [] { return true; },
+    .window_maximized_state = [] { return pa::MaximizedState::Unknown; },
+    .player_initialized = [] {},
+    .run_wait_loop = [](const std::function<pa::WaitStep()>& step) {
         while (step() == pa::WaitStep::Continue) {
         }
     },
-    [] { return std::optional<pa::WindowPosition>(); },
-    [] {},
+    .window_offset = [] { return std::optional<pa::WindowPosition>(); },
+    .player_teardown = [] {},
 };
 
 // The page draws context menus itself (context-menu.js).
 const pa::MenuRunner kMenuRunner{
-    [] { return std::optional<std::uint32_t>(1); },
-    [] { return true; },
-    [](pa::ContextMenuRequest request) { pa::show_context_menu_in_page(request); },
+    .in_page_menu_scripts = [] { return std::optional<std::uint32_t>(1); },
+    .menus_in_page = [] { return true; },
+    .show_context_menu = [](pa::ContextMenuRequest request) { pa::show_context_menu_in_page(request); },
+};
+
+const pa::PlatformTable kTable{
+    .display_server_kind = [] { return pa::kDisplayServerWindows; },
+    .integer_query = [] { return std::uint8_t{2}; },
+    .server_decoration_support = [] { return std::pair{true, true}; },
+    .effective_decorations = [](pa::DecorationMode mode) {
+        return mode == pa::kDecorationsUnset ? pa::kDecorationsServerThemed : mode;
+    },
+    .notify_5 = [] {},
+    .attach_video_window = attach_video_window,
+    .detach_video_window = detach_video_window,
+    .final_shutdown = [] {},
+    .create_layer = create_layer,
+    .destroy_layer = destroy_layer,
+    .present_layer_texture = present_layer_texture,
+    .present_layer_pixels = present_layer_pixels,
+    .resize_layer = resize_layer,
+    .set_layer_visible = set_layer_visible,
+    .restack_layers = restack_layers,
+    .popup_host = popup_host,
+    .menu_runner = [] { return &kMenuRunner; },
+    .player_window = [] { return &kPlayerWindow; },
+    // CEF runs its own UI thread here.
+    .message_pump_driver = [] { return static_cast<const pa::MessagePumpDriver*>(nullptr); },
+    .media_session = windows_sink::media_session,
+    // CEF finds its files next to the executable by itself.
+    .cef_paths = [] { return std::optional<pa::CefPaths>(); },
+    .set_fullscreen = set_fullscreen,
+    .toggle_fullscreen = toggle_fullscreen,
+    .window_minimize = window_minimize,
+    .window_toggle_maximize = window_toggle_maximize,
+    .window_start_move = window_start_move,
+    .window_start_resize = window_start_resize,
+    .transition_28 = [] {},
+    .transition_29 = [] {},
+    .transition_30 = [] {},
+    .transition_31 = [] {},
+    .current_display_scale = current_display_scale,
+    .display_scale_at = display_scale_at,
+    .scale_or_current = scale_or_current,
+    // The player places its window from its geometry option.
+    .placement_hint = [](const pa::InitialPlacement&) {},
+    .window_position = window_position,
+    .window_state_source = window_state_source,
+    .player_geometry = [](const pa::InitialPlacement& placement) {
+        return std::optional<std::string>(player_geometry(placement));
+    },
+    .rescale_window_size = pa::rescale_size,
+    .fit_to_work_area = fit_to_work_area,
+    .notify_41 = [] {},
+    .run_main_loop = run_main_loop,
+    .quit_main_loop = quit_main_loop,
+    .set_cursor = set_cursor,
+    .set_sleep_inhibit = set_sleep_inhibit,
+    .set_caption_color = set_caption_color,
+    .decorations_selectable = [] { return false; },
+    // Client-drawn decorations are off: the system draws the frame.
+    .has_native_frame = [] { return true; },
+    .gpu_compositing_supported = gpu_compositing_supported,
+    .notify_50 = [] {},
+    .intercept_paste = [] { return true; },
+    .read_clipboard_text = [](std::function<void(std::string)> completion) { read_clipboard_text(completion); },
+    .notify_53 = [] {},
+    .open_external_url = open_external_url,
+    .open_folder = open_folder,
+    .run_on_ui_thread = [](pa::Action action) { action(); },
+    .install_console_handler = install_console_handler,
+    .signal_existing_instance = signal_existing_instance,
+    .start_instance_listener = start_instance_listener,
+    .stop_instance_listener = stop_instance_listener,
 };
 
 }  // namespace
@@ -48,80 +119,6 @@ const pa::MenuRunner kMenuRunner{
 
 namespace crv::platform_abi {
 
-PlatformTable native_platform_table() {
-    namespace w = crv::windows;
-    PlatformTable t{};
-    t.display_server_kind = [] { return kDisplayServerWindows; };
-    t.integer_query = [] { return std::uint8_t{2}; };
-    t.server_decoration_support = [] { return std::pair{true, true}; };
-    t.effective_decorations = [](DecorationMode mode) {
-        return mode == kDecorationsUnset ? kDecorationsServerThemed : mode;
-    };
-    t.notify_5 = [] {};
-    t.attach_video_window = w::attach_video_window;
-    t.detach_video_window = w::detach_video_window;
-    t.final_shutdown = [] {};
-    t.create_layer = w::create_layer;
-    t.destroy_layer = w::destroy_layer;
-    t.present_layer_texture = w::present_layer_texture;
-    t.present_layer_pixels = w::present_layer_pixels;
-    t.resize_layer = w::resize_layer;
-    t.set_layer_visible = w::set_layer_visible;
-    t.restack_layers = w::restack_layers;
-    t.popup_host = w::popup_host;
-    t.menu_runner = [] { return &w::kMenuRunner; };
-    t.player_window = [] { return &w::kPlayerWindow; };
-    // CEF runs its own UI thread here.
-    t.message_pump_driver = [] { return static_cast<const MessagePumpDriver*>(nullptr); };
-    t.media_session = crv::windows_sink::media_session;
-    // CEF finds its files next to the executable by itself.
-    t.cef_paths = [] { return std::optional<CefPaths>(); };
-    t.set_fullscreen = w::set_fullscreen;
-    t.toggle_fullscreen = w::toggle_fullscreen;
-    t.window_minimize = w::window_minimize;
-    t.window_toggle_maximize = w::window_toggle_maximize;
-    t.window_start_move = w::window_start_move;
-    t.window_start_resize = w::window_start_resize;
-    t.transition_28 = [] {};
-    t.transition_29 = [] {};
-    t.transition_30 = [] {};
-    t.transition_31 = [] {};
-    t.current_display_scale = w::current_display_scale;
-    t.display_scale_at = w::display_scale_at;
-    t.scale_or_current = w::scale_or_current;
-    // The player places its window from its geometry option.
-    t.placement_hint = [](const InitialPlacement&) {};
-    t.window_position = w::window_position;
-    t.window_state_source = w::window_state_source;
-    t.player_geometry = [](const InitialPlacement& placement) {
-        return std::optional<std::string>(w::player_geometry(placement));
-    };
-    t.rescale_window_size = rescale_size;
-    t.fit_to_work_area = [](const WindowRect& rect) { return w::fit_to_work_area(rect); };
-    t.notify_41 = [] {};
-    t.run_main_loop = w::run_main_loop;
-    t.quit_main_loop = w::quit_main_loop;
-    t.set_cursor = w::set_cursor;
-    t.set_sleep_inhibit = w::set_sleep_inhibit;
-    t.set_caption_color = w::set_caption_color;
-    t.decorations_selectable = [] { return false; };
-    // Client-drawn decorations are off: the system draws the frame.
-    t.has_native_frame = [] { return true; };
-    t.gpu_compositing_supported = w::gpu_compositing_supported;
-    t.notify_50 = [] {};
-    t.intercept_paste = [] { return true; };
-    t.read_clipboard_text = [](std::function<void(std::string)> completion) {
-        w::read_clipboard_text(completion);
-    };
-    t.notify_53 = [] {};
-    t.open_external_url = w::open_external_url;
-    t.open_folder = w::open_folder;
-    t.run_on_ui_thread = [](Action action) { action(); };
-    t.install_console_handler = w::install_console_handler;
-    t.signal_existing_instance = w::signal_existing_instance;
-    t.start_instance_listener = w::start_instance_listener;
-    t.stop_instance_listener = w::stop_instance_listener;
-    return t;
-}
+PlatformTable native_platform_table() { return windows::kTable; }
 
 }  // namespace crv::platform_abi
