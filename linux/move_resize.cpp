@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "linux/root_client_message.h"
+
 namespace crv::linux_platform {
 
 std::optional<long> resize_direction(std::uint32_t edges) {
@@ -25,18 +27,9 @@ std::optional<long> resize_direction(std::uint32_t edges) {
 void request_move_resize(Display* display, Window window, int x_root, int y_root, long direction,
                          unsigned int button) {
     XUngrabPointer(display, CurrentTime);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = x_root;
-    event.xclient.data.l[1] = y_root;
-    event.xclient.data.l[2] = direction;
-    event.xclient.data.l[3] = static_cast<long>(button);
-    event.xclient.data.l[4] = 1;  // a normal application asks
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    constexpr long kSourceApplication = 1;  // a normal application asks
+    send_root_client_message(display, window, "_NET_WM_MOVERESIZE",
+                             {x_root, y_root, direction, static_cast<long>(button), kSourceApplication});
     XFlush(display);
 }
 

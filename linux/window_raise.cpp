@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "linux/player_window_x11.h"
+#include "linux/root_client_message.h"
 #include "linux/x11_connection.h"
 #include "mpv/commands.h"
 
@@ -12,21 +13,10 @@ namespace crv::linux_platform {
 
 namespace {
 
-// The window manager's activation request. The source says "pager": the
-// user asked for the window (by launching the program again), which window
-// managers that prevent focus stealing honour.
-void request_activation(Display* display, Window window) {
-    constexpr long kSourcePager = 2;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kSourcePager;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-}
+// The source of an activation request: "pager" says the user asked for the
+// window (by launching the program again), which window managers that
+// prevent focus stealing honour.
+constexpr long kSourcePager = 2;
 
 }  // namespace
 
@@ -45,7 +35,7 @@ void raise_player_window() {
     // Mapping an iconic window makes it normal again, with or without a
     // window manager.
     XMapRaised(display.get(), *window);
-    request_activation(display.get(), *window);
+    send_root_client_message(display.get(), *window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0, 0, 0});
     XSync(display.get(), False);
 }
 
