@@ -70,6 +70,213 @@ struct TextInput {
     TextInput& operator=(const TextInput&) = delete;
 };
 
+// The input thread's X objects from the input window's creation to its
+// destruction, and what the thread knows of the player's window meanwhile.
+class InputSession {
+public:
+    // Lays the input window over `video` (whose attributes were just read)
+    // and gives it the keyboard focus when `video` is shown.
+    InputSession(Display* display, Window video, const XWindowAttributes& video_attributes)
+        : m_display(display),
+          m_video(video),
+          m_input(create_input_window(display, video, video_attributes)),
+          m_video_mapped(video_attributes.map_state != IsUnmapped),
+          m_video_shown(m_video_mapped),
+          m_text_input(display, m_input),
+          m_events(display, m_input, m_text_input.context) {
+        XSync(display, False);
+    }
+
+    // Frees the cursor and destroys the input window, unless the player's
+    // window took it along.
+    ~InputSession() {
+        if (m_cursor != None) {
+            XFreeCursor(m_display, m_cursor);
+        }
+        if (!m_video_gone) {
+            XDestroyWindow(m_display, m_input);
+            XSync(m_display, False);
+        }
+    }
+    InputSession(const InputSession&) = delete;
+    InputSession& operator=(const InputSession&) = delete;
+
+    Window input() const { return m_input; }
+
+    // Handles every event that has arrived, unless the connection is lost.
+    void read_events() {
+        while (!m_server_gone && XPending(m_display) > 0) {
+            XEvent event{};
+            XNextEvent(m_display, &event);
+            if (XFilterEvent(&event, None)) {
+                continue;
+            }
+            if (event.xany.window == m_input) {
+                on_input_event(event);
+            } else if (event.xany.window == m_video) {
+                on_video_event(event);
+            }
+        }
+    }
+
+    // Carries out the requests posted since the last round: show `cursor`
+    // when it is set, and hand the pointer over for `move_resize`.
+    void carry_out(std::optional<platform_abi::CursorType> cursor, std::optional<long> move_resize) {
+        // A lost connection took the windows with it.
+        m_video_gone = m_video_gone || m_server_gone;
+        if (m_video_gone) {
+            return;
+        }
+        if (cursor) {
+            show_cursor(*cursor);
+        }
+        if (move_resize) {
+            start_move_resize(*move_resize);
+        }
+    }
+
+    // Sends what was asked and sleeps until X or `wake_fd` has news; returns
+    // at once when events are already waiting.
+    void wait_for_news(int wake_fd) {
+        if (!m_server_gone) {
+            XFlush(m_display);
+            if (XPending(m_display) > 0) {
+                return;
+            }
+        }
+        pollfd waits[2] = {{wake_fd, POLLIN, 0}, {ConnectionNumber(m_display), POLLIN, 0}};
+        // Once the connection is lost, only the stop request is left to wait for.
+        poll(waits, m_server_gone ? 1 : 2, -1);
+        m_server_gone = m_server_gone || (waits[1].revents & (POLLHUP | POLLERR)) != 0 || x_connection_lost();
+        if ((waits[0].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = read(wake_fd, &count, sizeof count);
+        }
+    }
+
+private:
+    static Window create_input_window(Display* display, Window video, const XWindowAttributes& video_attributes) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = kInputEvents;
+        const Window input =
+            XCreateWindow(display, video, 0, 0, static_cast<unsigned int>(std::max(1, video_attributes.width)),
+                          static_cast<unsigned int>(std::max(1, video_attributes.height)), 0, 0, InputOnly,
+                          CopyFromParent, CWEventMask, &attributes);
+        XSelectInput(display, video, kVideoEvents);
+        XMapWindow(display, input);
+        // Held keys repeat as presses only, without a release before each.
+        XkbSetDetectableAutoRepeat(display, True, nullptr);
+        if (video_attributes.map_state == IsViewable) {
+            XSetInputFocus(display, input, RevertToParent, CurrentTime);
+        }
+        return input;
+    }
+
+    // Keyboard, pointer and focus events of the input window go to the page.
+    void on_input_event(XEvent& event) {
+        switch (event.type) {
+            case KeyPress:
+                m_events.key_press(event.xkey);
+                break;
+            case KeyRelease:
+                m_events.key_release(event.xkey);
+                break;
+            case ButtonPress:
+                m_events.button_press(event.xbutton);
+                break;
+            case ButtonRelease:
+                m_events.button_release(event.xbutton);
+                break;
+            case MotionNotify:
+                // Only the latest position matters.
+                while (XCheckTypedWindowEvent(m_display, m_input, MotionNotify, &event)) {
+                }
+                m_events.motion(event.xmotion);
+                break;
+            case EnterNotify:
+            case LeaveNotify:
+                m_events.crossing(event.xcrossing);
+                break;
+            case FocusIn:
+            case FocusOut:
+                m_events.focus(event.xfocus);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The player's window: the input window follows its size and focus, and
+    // its visibility is reported when it changes.
+    void on_video_event(const XEvent& event) {
+        switch (event.type) {
+            case ConfigureNotify:
+                if (event.xconfigure.width > 0 && event.xconfigure.height > 0) {
+                    XResizeWindow(m_display, m_input, static_cast<unsigned int>(event.xconfigure.width),
+                                  static_cast<unsigned int>(event.xconfigure.height));
+                }
+                break;
+            case FocusIn:
+                // The window manager focuses the player's window; the
+                // keyboard belongs to the input window inside it.
+                if (event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
+                    XSetInputFocus(m_display, m_input, RevertToParent, CurrentTime);
+                }
+                break;
+            case UnmapNotify:
+            case MapNotify:
+                m_video_mapped = event.type == MapNotify;
+                break;
+            case VisibilityNotify:
+                m_video_covered = event.xvisibility.state == VisibilityFullyObscured;
+                break;
+            case DestroyNotify:
+                m_video_gone = true;  // the input window went with it
+                break;
+            default:
+                break;
+        }
+        if (const bool shown = m_video_mapped && !m_video_covered; shown != m_video_shown) {
+            m_video_shown = shown;
+            platform_abi::report_window_visibility(shown);
+        }
+    }
+
+    void show_cursor(platform_abi::CursorType type) {
+        const Cursor next = make_cursor(m_display, m_input, type);
+        XDefineCursor(m_display, m_input, next);
+        if (m_cursor != None) {
+            XFreeCursor(m_display, m_cursor);
+        }
+        m_cursor = next;
+    }
+
+    // The window manager takes over from where the pointer is now.
+    void start_move_resize(long direction) {
+        Window root = 0;
+        Window child = 0;
+        int x_root = 0;
+        int y_root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x_root, &y_root, &x, &y, &mask);
+        request_move_resize(m_display, m_video, x_root, y_root, direction, Button1);
+    }
+
+    Display* m_display;
+    Window m_video;
+    Window m_input;
+    bool m_video_mapped;
+    bool m_video_covered = false;
+    bool m_video_shown;
+    bool m_video_gone = false;
+    bool m_server_gone = false;
+    Cursor m_cursor = None;
+    TextInput m_text_input;
+    InputEvents m_events;
+};
+
 }  // namespace
 
 InputWindow::~InputWindow() { stop(); }
@@ -154,6 +361,11 @@ InputWindow::Requests InputWindow::take_requests() {
     return std::exchange(m_requests, Requests{});
 }
 
+platform_abi::CursorType InputWindow::cursor_asked_for() const {
+    const std::lock_guard lock(m_mutex);
+    return m_cursor;
+}
+
 void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
     const DisplayConnection connection = open_display();
     XWindowAttributes video_attributes{};
@@ -162,170 +374,29 @@ void InputWindow::run(Window video, int wake_fd, std::promise<bool>& created) {
         created.set_value(false);
         return;
     }
-    Display* display = connection.get();
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = kInputEvents;
-    const Window input =
-        XCreateWindow(display, video, 0, 0, static_cast<unsigned int>(std::max(1, video_attributes.width)),
-                      static_cast<unsigned int>(std::max(1, video_attributes.height)), 0, 0, InputOnly,
-                      CopyFromParent, CWEventMask, &attributes);
-    XSelectInput(display, video, kVideoEvents);
-    XMapWindow(display, input);
-    // Held keys repeat as presses only, without a release before each.
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
-    bool video_mapped = video_attributes.map_state != IsUnmapped;
-    bool video_covered = false;
-    bool video_shown = video_mapped;
-    if (video_attributes.map_state == IsViewable) {
-        XSetInputFocus(display, input, RevertToParent, CurrentTime);
-    }
-    const TextInput text_input(display, input);
-    InputEvents events(display, input, text_input.context);
-    Cursor cursor = None;
-    XSync(display, False);
+    InputSession session(connection.get(), video, video_attributes);
     {
         const std::lock_guard lock(m_mutex);
-        m_window = input;
+        m_window = session.input();
         m_requests.cursor_changed = true;  // show the cursor asked for before the window existed
     }
     created.set_value(true);
 
-    bool video_gone = false;
-    bool server_gone = false;  // the connection is lost: only the stop request is left to wait for
     while (true) {
         // libmpv may have put back Xlib's handler, which ends the process on
         // an error, since the last round.
         reinstall_x_error_handlers();
-        while (!server_gone && XPending(display) > 0) {
-            XEvent event{};
-            XNextEvent(display, &event);
-            if (XFilterEvent(&event, None)) {
-                continue;
-            }
-            if (event.xany.window == input) {
-                switch (event.type) {
-                    case KeyPress:
-                        events.key_press(event.xkey);
-                        break;
-                    case KeyRelease:
-                        events.key_release(event.xkey);
-                        break;
-                    case ButtonPress:
-                        events.button_press(event.xbutton);
-                        break;
-                    case ButtonRelease:
-                        events.button_release(event.xbutton);
-                        break;
-                    case MotionNotify:
-                        // Only the latest position matters.
-                        while (XCheckTypedWindowEvent(display, input, MotionNotify, &event)) {
-                        }
-                        events.motion(event.xmotion);
-                        break;
-                    case EnterNotify:
-                    case LeaveNotify:
-                        events.crossing(event.xcrossing);
-                        break;
-                    case FocusIn:
-                    case FocusOut:
-                        events.focus(event.xfocus);
-                        break;
-                    default:
-                        break;
-                }
-                continue;
-            }
-            if (event.xany.window != video) {
-                continue;
-            }
-            switch (event.type) {
-                case ConfigureNotify:
-                    if (event.xconfigure.width > 0 && event.xconfigure.height > 0) {
-                        XResizeWindow(display, input, static_cast<unsigned int>(event.xconfigure.width),
-                                      static_cast<unsigned int>(event.xconfigure.height));
-                    }
-                    break;
-                case FocusIn:
-                    // The window manager focuses the player's window; the
-                    // keyboard belongs to the input window inside it.
-                    if (event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
-                        XSetInputFocus(display, input, RevertToParent, CurrentTime);
-                    }
-                    break;
-                case UnmapNotify:
-                case MapNotify:
-                    video_mapped = event.type == MapNotify;
-                    break;
-                case VisibilityNotify:
-                    video_covered = event.xvisibility.state == VisibilityFullyObscured;
-                    break;
-                case DestroyNotify:
-                    video_gone = true;  // the input window went with it
-                    break;
-                default:
-                    break;
-            }
-            if (const bool shown = video_mapped && !video_covered; shown != video_shown) {
-                video_shown = shown;
-                platform_abi::report_window_visibility(shown);
-            }
-        }
-
+        session.read_events();
         const Requests requests = take_requests();
         if (requests.stop) {
             break;
         }
-        video_gone = video_gone || server_gone;
-        if (requests.cursor_changed && !video_gone) {
-            platform_abi::CursorType type = 0;
-            {
-                const std::lock_guard lock(m_mutex);
-                type = m_cursor;
-            }
-            const Cursor next = make_cursor(display, input, type);
-            XDefineCursor(display, input, next);
-            if (cursor != None) {
-                XFreeCursor(display, cursor);
-            }
-            cursor = next;
-        }
-        if (requests.move_resize && !video_gone) {
-            Window root = 0;
-            Window child = 0;
-            int x_root = 0;
-            int y_root = 0;
-            int x = 0;
-            int y = 0;
-            unsigned int mask = 0;
-            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x_root, &y_root, &x, &y, &mask);
-            request_move_resize(display, video, x_root, y_root, *requests.move_resize, Button1);
-        }
-        if (!server_gone) {
-            XFlush(display);
-            if (XPending(display) > 0) {
-                continue;
-            }
-        }
-        pollfd waits[2] = {{wake_fd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
-        poll(waits, server_gone ? 1 : 2, -1);
-        server_gone = server_gone || (waits[1].revents & (POLLHUP | POLLERR)) != 0 || x_connection_lost();
-        if ((waits[0].revents & POLLIN) != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t got = read(wake_fd, &count, sizeof count);
-        }
+        session.carry_out(requests.cursor_changed ? std::optional(cursor_asked_for()) : std::nullopt,
+                          requests.move_resize);
+        session.wait_for_news(wake_fd);
     }
-
-    {
-        const std::lock_guard lock(m_mutex);
-        m_window = 0;
-    }
-    if (cursor != None) {
-        XFreeCursor(display, cursor);
-    }
-    if (!video_gone) {
-        XDestroyWindow(display, input);
-        XSync(display, False);
-    }
+    const std::lock_guard lock(m_mutex);
+    m_window = 0;
 }
 
 InputWindow& input_window() {

@@ -51,6 +51,7 @@ private:
 
     void run(Window video_window, int wake_fd, std::promise<bool>& created);
     Requests take_requests();
+    platform_abi::CursorType cursor_asked_for() const;
     void post(const Requests& change);
 
     mutable std::mutex m_mutex;  // guards the records below
