@@ -1,62 +1,25 @@
 #include "bench/chromium/process_cpu.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "bench/common/proc_reader.h"
 
 namespace crv::bench {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Stat {
-    std::string name;
-    pid_t parent = 0;
-    double cpu_seconds = 0;
-};
-
-// The name, parent and user plus system time of a /proc/.../stat file.
-std::optional<Stat> read_stat(const fs::path& path) {
-    std::ifstream file(path);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t name_start = text.find('(');
-    const std::size_t name_end = text.rfind(')');
-    if (name_start == std::string::npos || name_end == std::string::npos || name_end < name_start) {
-        return std::nullopt;
-    }
-    std::istringstream fields(text.substr(name_end + 2));
-    std::vector<std::string> values{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
-    // After the name: state(0) ppid(1) ... utime(11) stime(12).
-    if (values.size() < 13) {
-        return std::nullopt;
-    }
-    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
-    return Stat{text.substr(name_start + 1, name_end - name_start - 1), static_cast<pid_t>(std::stol(values[1])),
-                (std::stod(values[11]) + std::stod(values[12])) / tick};
-}
-
-bool is_number(const std::string& name) {
-    return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
-}
-
-std::map<pid_t, Stat> tree_of(pid_t root) {
-    std::map<pid_t, Stat> all;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (is_number(name)) {
-            if (auto stat = read_stat(entry.path() / "stat")) {
-                all[std::stoi(name)] = std::move(*stat);
-            }
+// `root` and every process below it, with their stat lines.
+std::map<pid_t, ProcStat> tree_of(pid_t root) {
+    std::map<pid_t, ProcStat> all;
+    for (const pid_t pid : living_processes()) {
+        if (std::optional<ProcStat> stat = read_process_stat(pid)) {
+            all[pid] = std::move(*stat);
         }
     }
     std::set<pid_t> tree{root};
@@ -85,9 +48,8 @@ double tree_cpu_seconds(pid_t root) {
 std::map<std::string, double> tree_thread_seconds(pid_t root) {
     std::map<std::string, double> threads;
     for (const auto& [pid, process] : tree_of(root)) {
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
-            if (const auto thread = read_stat(entry.path() / "stat")) {
+        for (const pid_t tid : threads_of(pid)) {
+            if (const std::optional<ProcStat> thread = read_thread_stat(pid, tid)) {
                 threads[process.name + "/" + thread->name] += thread->cpu_seconds;
             }
         }

@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "bench/chromium/program_run.h"
-#include "bench/soak/process_sample.h"
+#include "bench/common/proc_reader.h"
 #include "bench/soak/x_resources.h"
 #include "tests/integration/app/demo_server.h"
 #include "tests/support/xvfb_display.h"
