@@ -7,7 +7,7 @@
 // `set_device_profile_json` (layer_spec.h); `set_quit_request_action`
 // (hooks.h); `LayerRegistry::install_process_registry` and the layer
 // operations (registry.h, layer.h); the manager's `close_all` and
-// `post_visibility` (shutdown.h).
+// `post_visibility` (layer_walks.h).
 //
 // Page messages: `install_page_handler` for each new layer
 // (bridge/page_handlers.h); `install_app_context` and `set_main_layer`
