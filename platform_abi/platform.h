@@ -10,10 +10,11 @@
 // "run" the main thread during `app::run` and its teardown, "UI" the CEF UI
 // thread (browser callbacks and page messages), "host" the browser host's
 // layer registry, which works on the run, UI and manager threads, and
-// "player" libmpv's event and coordinator threads. A slot marked
-// "any thread" must be safe everywhere; implementations guard their own
-// state and never call back into the core from a foreign thread except
-// through the hooks the core installed for that purpose.
+// "player" libmpv's event and coordinator threads. The labels say where the
+// calls come from, not a promise that they stay there: every slot must be
+// safe on any thread, so implementations guard their own state, and they
+// call back into the core from a thread of their own only through the hooks
+// and completions the core handed them.
 //
 // Ownership: the table, the sub-tables it hands out and everything they
 // point to live until the process ends; nothing is ever uninstalled. Values
