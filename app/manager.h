@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/wake_event.h"
 #include "base/worker_thread.h"
 #include "crv_cef/registry.h"
-#include "mpv/wake_event.h"
 
 namespace crv::app {
 
@@ -54,7 +54,7 @@ public:
 private:
     std::mutex m_mutex;  // guards m_codes
     std::vector<ManagerCode> m_codes;
-    mpv::WakeEvent m_wake;
+    WakeEvent m_wake;
 };
 
 // A running manager over `registry`. It ends after the quit: every browser is

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/utf8.h"
 #include "linux/background_jobs.h"
 #include "linux/x11_connection.h"
-#include "mpv/utf8.h"
 
 namespace crv::linux_platform {
 
@@ -14,7 +14,7 @@ std::string read_clipboard_now(std::chrono::milliseconds limit, std::size_t max_
         return {};
     }
     std::string text = read_clipboard_bytes(display.get(), limit, max_bytes);
-    return mpv::valid_utf8(text) ? text : std::string();
+    return valid_utf8(text) ? text : std::string();
 }
 
 void read_clipboard_text(std::function<void(std::string text)> completion) {

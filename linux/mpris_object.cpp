@@ -12,12 +12,12 @@
 
 #include <fmt/format.h>
 
+#include "base/utf8.h"
 #include "linux/window_raise.h"
 #include "logging/logging.h"
 #include "mpv/commands.h"
 #include "mpv/hooks.h"
 #include "mpv/player_slot.h"
-#include "mpv/utf8.h"
 
 namespace crv::linux_platform {
 
@@ -219,7 +219,7 @@ int get_can_go_previous(sd_bus*, const char*, const char*, const char*, sd_bus_m
 
 // Page texts are repaired to UTF-8 first: the bus refuses anything else.
 int append_text(sd_bus_message* reply, const char* key, const std::string& text) {
-    return sd_bus_message_append(reply, "{sv}", key, "s", mpv::repair_utf8(text).c_str());
+    return sd_bus_message_append(reply, "{sv}", key, "s", repair_utf8(text).c_str());
 }
 
 int get_metadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
@@ -238,7 +238,7 @@ int get_metadata(sd_bus*, const char*, const char*, const char*, sd_bus_message*
         result = append_text(reply, "xesam:title", item.title);
     }
     if (result >= 0 && !item.artist.empty()) {
-        result = sd_bus_message_append(reply, "{sv}", "xesam:artist", "as", 1, mpv::repair_utf8(item.artist).c_str());
+        result = sd_bus_message_append(reply, "{sv}", "xesam:artist", "as", 1, repair_utf8(item.artist).c_str());
     }
     if (result >= 0 && !item.album.empty()) {
         result = append_text(reply, "xesam:album", item.album);

@@ -18,11 +18,11 @@
 #include <mutex>
 #include <vector>
 
+#include "base/wake_event.h"
 #include "base/worker_thread.h"
 #include "mpv/notification.h"
 #include "mpv/playback_fold.h"
 #include "mpv/player_event.h"
-#include "mpv/wake_event.h"
 
 namespace crv::mpv {
 

@@ -4,8 +4,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "base/utf8.h"
 #include "mpv/capabilities.h"
-#include "mpv/utf8.h"
 
 namespace crv::mpv {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <mpv/client.h>
 
-#include "mpv/utf8.h"
+#include "base/utf8.h"
 
 namespace crv::mpv {
 

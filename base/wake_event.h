@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace crv::mpv {
+namespace crv {
 
 class WakeEvent {
 public:
@@ -20,4 +20,4 @@ private:
     bool m_signalled = false;
 };
 
-}  // namespace crv::mpv
+}  // namespace crv

@@ -1,9 +1,9 @@
-#include "mpv/utf8.h"
+#include "base/utf8.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace crv::mpv {
+namespace crv {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::string repair_utf8(std::string_view text) {
     return repaired;
 }
 
-}  // namespace crv::mpv
+}  // namespace crv

@@ -1,6 +1,6 @@
-#include "mpv/wake_event.h"
+#include "base/wake_event.h"
 
-namespace crv::mpv {
+namespace crv {
 
 void WakeEvent::signal() {
     {
@@ -20,4 +20,4 @@ void WakeEvent::reset() {
     m_signalled = false;
 }
 
-}  // namespace crv::mpv
+}  // namespace crv
