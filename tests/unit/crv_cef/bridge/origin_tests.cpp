@@ -11,7 +11,7 @@
 #include "crv_cef/hooks.h"
 #include "crv_cef/popup_gate.h"
 #include "crv_cef/tasks.h"
-#include "tests/unit/crv_cef/bridge_fixture.h"
+#include "tests/unit/crv_cef/bridge/fixture.h"
 
 namespace crv::cef {
 namespace {

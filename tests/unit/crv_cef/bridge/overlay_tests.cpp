@@ -7,7 +7,7 @@
 #include "crv_cef/bridge/window_colour.h"
 #include "crv_cef/registry.h"
 #include "tests/support/http_test_server.h"
-#include "tests/unit/crv_cef/bridge_fixture.h"
+#include "tests/unit/crv_cef/bridge/fixture.h"
 
 namespace crv::cef {
 namespace {

@@ -7,7 +7,7 @@
 #include "crv_cef/render/arguments.h"
 #include "include/internal/cef_string.h"
 #include "tests/support/list_text.h"
-#include "tests/unit/crv_cef/render_fixture.h"
+#include "tests/unit/crv_cef/render/fixture.h"
 
 namespace crv::cef {
 namespace {

@@ -9,7 +9,7 @@
 #include "config/settings.h"
 #include "crv_cef/hooks.h"
 #include "mpv/player_state.h"
-#include "tests/unit/crv_cef/bridge_fixture.h"
+#include "tests/unit/crv_cef/bridge/fixture.h"
 #include "tests/unit/mpv/media_fixture.h"
 #include "tests/unit/mpv/media_server.h"
 

@@ -1,4 +1,4 @@
-#include "tests/unit/crv_cef/render_fixture.h"
+#include "tests/unit/crv_cef/render/fixture.h"
 
 #include <filesystem>
 

@@ -6,7 +6,7 @@
 #include "crv_cef/bridge/app_context.h"
 #include "crv_cef/bridge/page_script_sink.h"
 #include "mpv/hooks.h"
-#include "tests/unit/crv_cef/bridge_fixture.h"
+#include "tests/unit/crv_cef/bridge/fixture.h"
 
 namespace crv::cef {
 namespace {

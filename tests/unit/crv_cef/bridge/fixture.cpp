@@ -1,4 +1,4 @@
-#include "tests/unit/crv_cef/bridge_fixture.h"
+#include "tests/unit/crv_cef/bridge/fixture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // page functions, and the description of the page's focused `<select>`.
 #include <gtest/gtest.h>
 
-#include "tests/unit/crv_cef/render_fixture.h"
+#include "tests/unit/crv_cef/render/fixture.h"
 
 namespace crv::cef {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "crv_cef/render/injection.h"
 #include "crv_cef/resource/embedded_files.h"
-#include "tests/unit/crv_cef/render_fixture.h"
+#include "tests/unit/crv_cef/render/fixture.h"
 
 namespace crv::cef {
 namespace {
