@@ -1,9 +1,8 @@
-// An environment variable set (or unset) for one scope, restored afterwards.
+// An environment variable of the process set, emptied or removed for one
+// scope, restored afterwards. Both systems keep empty variables, so "empty"
+// and "unset" are different states here. Values are UTF-8 text.
 #pragma once
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -11,26 +10,19 @@ namespace crv::testing {
 
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        apply(value);
-    }
-    ~ScopedEnv() { apply(m_old); }
+    // `value` nothing removes the variable.
+    ScopedEnv(std::string name, const std::optional<std::string>& value);
+    ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    void apply(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(m_name, value->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
+    const std::string m_name;
+    const std::optional<std::string> m_old;
 };
+
+// Sets or (for nothing) removes a variable; written per system
+// (scoped_env_posix.cpp, scoped_env_windows.cpp).
+void put_environment_variable(const std::string& name, const std::optional<std::string>& value);
 
 }  // namespace crv::testing

@@ -2,10 +2,10 @@
 // runs of the whole program against a media server.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
+
+#include "tests/support/background_process.h"
 
 namespace crv::testing {
 
@@ -15,7 +15,6 @@ public:
     // start, kept for later ones) and its request log in `log`, and waits
     // until it says where it listens.
     DemoServer(const std::filesystem::path& cache, const std::filesystem::path& log);
-    ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
@@ -23,7 +22,7 @@ public:
     const std::string& address() const { return m_address; }
 
 private:
-    pid_t m_pid = -1;
+    BackgroundProcess m_server;
     std::string m_address;
 };
 

@@ -28,9 +28,6 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 
 void ProgramTest::SetUp() {
     ASSERT_FALSE(s_display->name().empty()) << "Xvfb did not start";
-    char pattern[] = "/tmp/crv-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_root = pattern;
     for (const char* sub : {"home", "config", "state", "cache", "runtime"}) {
         fs::create_directory(m_root / sub);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/process_runner.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_display.h"
 
 namespace crv {
@@ -32,7 +33,6 @@ protected:
         s_display = nullptr;
     }
     void SetUp() override;
-    void TearDown() override { fs::remove_all(m_root); }
 
     testing::Environment environment() const;
     testing::ProcessResult run(const std::vector<std::string>& arguments,
@@ -48,7 +48,8 @@ protected:
     // Waits (up to a minute) until the log file holds `text`.
     bool wait_for_log(const std::string& text) const;
 
-    fs::path m_root;
+    testing::TempDir m_dir;  // removed with everything the program left in it
+    fs::path m_root = testing::native_path(m_dir.path());
     // The stand-in's engine: its live mode runs the whole program without a
     // browser; "chromium" draws real pages.
     std::string m_engine = "sim-live";

@@ -14,6 +14,7 @@
 
 #include "linux/single_instance.h"
 #include "tests/integration/app/program_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace crv {
 namespace {
@@ -173,7 +174,7 @@ TEST_F(Startup, SecondInstanceSignalsTheFirstAndExits) {
     fs::create_directories(config_dir());
     std::ofstream(config_dir() / "instance.json") << R"({"instanceId": "0123456789abcdef0123456789abcdef"})";
 
-    setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);
+    const testing::ScopedEnv runtime_dir("XDG_RUNTIME_DIR", (m_root / "runtime").string());
     std::mutex mutex;
     std::condition_variable raised;
     bool got_raise = false;

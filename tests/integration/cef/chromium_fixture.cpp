@@ -49,10 +49,6 @@ std::string page(const std::string& style, const std::string& script) {
 cef_app_t* ChromiumEngine::make_app() { return &cef_cpp::make<SchemeApp>()->api; }
 
 void ChromiumEngine::SetUp() {
-    ASSERT_EQ(::setenv("VELINOR_CEF_ENGINE", "chromium", 1), 0);
-    char pattern[] = "/tmp/crv-chromium-engine-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_root = pattern;
     cef_settings_t settings{};
     settings.size = sizeof(settings);
     settings.multi_threaded_message_loop = 1;

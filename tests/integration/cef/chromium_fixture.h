@@ -17,6 +17,8 @@
 #include "include/capi/cef_values_capi.h"
 #include "tests/integration/cef/engine_client.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace cef_engine_test {
 
@@ -53,7 +55,10 @@ protected:
     // A local server answering each path with its HTML body, or 404.
     std::string serve_pages(std::map<std::string, std::string> bodies);
 
-    std::filesystem::path m_root;
+    // The stand-in picks its engine when it starts, in SetUp.
+    const crv::testing::ScopedEnv m_engine{"VELINOR_CEF_ENGINE", "chromium"};
+    const crv::testing::TempDir m_dir;  // the browser's profile and caches
+    std::filesystem::path m_root = m_dir.path();
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<crv::test::HttpTestServer> m_server;
 };

@@ -18,6 +18,7 @@
 #include "linux/desktop_inhibit.h"
 #include "linux/sleep_inhibit.h"
 #include "tests/integration/linux/private_bus.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/xvfb_display.h"
 
 namespace crv::linux_platform {
@@ -164,10 +165,12 @@ protected:
         s_bus = new testing::PrivateBus();
         // The program asks the session bus for the screen saver and the
         // system bus for logind; here both are the private one.
-        setenv("DBUS_SESSION_BUS_ADDRESS", s_bus->address().c_str(), 1);
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", s_bus->address().c_str(), 1);
+        s_session_bus = new testing::ScopedEnv("DBUS_SESSION_BUS_ADDRESS", s_bus->address());
+        s_system_bus = new testing::ScopedEnv("DBUS_SYSTEM_BUS_ADDRESS", s_bus->address());
     }
     static void TearDownTestSuite() {
+        delete s_system_bus;
+        delete s_session_bus;
         delete s_bus;
         delete s_display;
     }
@@ -179,10 +182,14 @@ protected:
 
     static testing::XvfbDisplay* s_display;
     static testing::PrivateBus* s_bus;
+    static testing::ScopedEnv* s_session_bus;
+    static testing::ScopedEnv* s_system_bus;
 };
 
 testing::XvfbDisplay* DesktopInhibit::s_display = nullptr;
 testing::PrivateBus* DesktopInhibit::s_bus = nullptr;
+testing::ScopedEnv* DesktopInhibit::s_session_bus = nullptr;
+testing::ScopedEnv* DesktopInhibit::s_system_bus = nullptr;
 
 TEST_F(DesktopInhibit, EachLevelHoldsWhatItNeedsAndNothingMore) {
     struct Step {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -21,6 +22,8 @@
 #include "mpv/player_state.h"
 #include "platform_abi/native_platform.h"
 #include "platform_abi/platform.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_display.h"
 
 #include <X11/Xatom.h>
@@ -230,19 +233,13 @@ TEST_F(Desktop, SleepInhibitionHoldsUntilTurnedOffAndThenTheScreenSaverRunsAgain
 class Opener : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("crv-opener-" + std::to_string(getpid()));
-        fs::create_directories(m_dir);
-        m_record = m_dir / "arguments";
-        const fs::path script = m_dir / "xdg-open";
+        m_record = m_dir.file("arguments");
+        const std::string script = m_dir.file("xdg-open");
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" << m_record.string()
                               << "\"; done\necho end >> \"" << m_record.string() << "\"\n";
         fs::permissions(script, fs::perms::owner_all);
-        m_path = getenv("PATH") != nullptr ? getenv("PATH") : "";
-        setenv("PATH", (m_dir.string() + ":" + m_path).c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", m_path.c_str(), 1);
-        fs::remove_all(m_dir);
+        const char* path = getenv("PATH");
+        m_path.emplace("PATH", m_dir.path() + ":" + (path != nullptr ? path : ""));
     }
     std::string recorded() {
         wait_until([&] {
@@ -258,9 +255,9 @@ protected:
         return text.str();
     }
 
-    fs::path m_dir;
+    crv::testing::TempDir m_dir;
     fs::path m_record;
-    std::string m_path;
+    std::optional<crv::testing::ScopedEnv> m_path;  // the stand-in first on PATH
 };
 
 TEST_F(Opener, UrlsAndFoldersReachTheOpenerAsOneArgumentWithoutAShell) {

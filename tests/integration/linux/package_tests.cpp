@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/process_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv {
 namespace {
@@ -43,14 +44,8 @@ std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
 
 class DebianPackage : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/crv-package-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_scratch = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_scratch); }
-
-    fs::path m_scratch;
+    testing::TempDir m_dir;
+    fs::path m_scratch = m_dir.path();
 };
 
 TEST_F(DebianPackage, InstallsTheProgramItsDesktopEntryAndItsIcons) {

@@ -2,9 +2,9 @@
 // test registers or asks for never meets the machine's buses.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "tests/support/background_process.h"
 
 namespace crv::testing {
 
@@ -12,7 +12,6 @@ class PrivateBus {
 public:
     // Starts the daemon and waits until it says where it listens.
     PrivateBus();
-    ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
 
@@ -20,7 +19,7 @@ public:
     const std::string& address() const { return m_address; }
 
 private:
-    pid_t m_pid = -1;
+    BackgroundProcess m_daemon;
     std::string m_address;
 };
 

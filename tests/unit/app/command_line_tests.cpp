@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "tests/support/scoped_env.h"
 
 namespace crv::app {
 namespace {
@@ -55,9 +56,9 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {"--audio-channels", "--audio-exclusive", "--config-dir", "/c"},
     };
     for (const auto& arguments : cases) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const ParseResult result = parse_command_line(arguments);
-        const std::string error = testing::internal::GetCapturedStderr();
+        const std::string error = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(result.options.has_value()) << arguments.front();
         EXPECT_EQ(result.exit_code, 2) << arguments.front();
         EXPECT_FALSE(error.empty()) << arguments.front();
@@ -70,12 +71,12 @@ TEST(CommandLine, PortAcceptsTheWholeSignedRange) {
 }
 
 TEST(CommandLine, ShortHelpAndLongHelpExitWithZero) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     const ParseResult short_help = parse_command_line({"-h"});
-    const std::string short_text = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    const std::string short_text = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
     const ParseResult long_help = parse_command_line({"--help"});
-    const std::string long_text = testing::internal::GetCapturedStdout();
+    const std::string long_text = ::testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(short_help.options.has_value());
     EXPECT_EQ(short_help.exit_code, 0);
@@ -89,18 +90,9 @@ TEST(CommandLine, ShortHelpAndLongHelpExitWithZero) {
     EXPECT_NE(long_text.find("explicit flag always wins"), std::string::npos);
 }
 
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
-    ~EnvironmentVariable() { unsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
 TEST(CommandLine, FlagWinsOverItsEnvironmentVariable) {
-    EnvironmentVariable log_file("VELINOR_DESKTOP_LOG_FILE", "/from/env.log");
-    EnvironmentVariable config_dir("VELINOR_DESKTOP_CONFIG_DIR", "/env/config");
+    const testing::ScopedEnv log_file("VELINOR_DESKTOP_LOG_FILE", "/from/env.log");
+    const testing::ScopedEnv config_dir("VELINOR_DESKTOP_CONFIG_DIR", "/env/config");
     const ParsedOptions parsed = parse_ok({"--log-file", "/from/flag.log"});
     EXPECT_EQ(parsed.log_file, "/from/flag.log");
     EXPECT_EQ(parsed.config_dir, "/env/config");

@@ -8,12 +8,14 @@
 #include "include/capi/cef_response_capi.h"
 #include "include/capi/cef_task_capi.h"
 #include "include/capi/cef_urlrequest_capi.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/http_test_server.h"
 #include "tests/unit/cef/runtime_fixture.h"
 
 namespace cef_test {
 namespace {
 
+using crv::test::ClosedPort;
 using crv::test::HttpRequest;
 using crv::test::HttpResponse;
 using crv::test::HttpTestServer;
@@ -132,11 +134,9 @@ TEST_F(UrlRequestTest, SendsTheMethodAndReportsHttpErrorsAsCompletedRequests) {
 }
 
 TEST_F(UrlRequestTest, AnUnreachableServerFailsWithoutAResponse) {
-    int closed_port = 0;
-    {
-        HttpTestServer gone([](const HttpRequest&) { return HttpResponse{}; });
-        closed_port = gone.port();
-    }
+    const ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const int closed_port = closed.port();
     std::future<Outcome> outcome;
     auto request = start("GET", fmt::format("http://127.0.0.1:{}/", closed_port), &outcome);
     const Outcome out = finish(outcome);

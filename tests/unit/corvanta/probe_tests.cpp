@@ -15,11 +15,13 @@
 
 #include "include/capi/cef_app_capi.h"
 #include "include/capi/cef_task_capi.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/http_test_server.h"
 
 namespace crv::corvanta {
 namespace {
 
+using crv::test::ClosedPort;
 using crv::test::HttpRequest;
 using crv::test::HttpResponse;
 using crv::test::HttpTestServer;
@@ -182,11 +184,9 @@ TEST_F(ProbeTest, OnlyA200WithAServerInfoObjectSucceeds) {
 }
 
 TEST_F(ProbeTest, AFailedCheckAnswersWithTheReceivedAddress) {
-    int closed_port = 0;
-    {
-        HttpTestServer gone([](const HttpRequest&) { return HttpResponse{}; });
-        closed_port = gone.port();
-    }
+    const ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const int closed_port = closed.port();
     const std::string typed = fmt::format(" 127.0.0.1:{}/sub ", closed_port);
     ASSERT_TRUE(check(typed));
     const ConnectivityResult result = one_result();

@@ -12,6 +12,7 @@
 
 #include "linux/mpris_artwork.h"
 #include "linux/mpris_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::linux_platform {
 namespace {
@@ -133,11 +134,6 @@ TEST(MprisState, QueueAndRateChangesNameTheirProperties) {
 
 class ArtworkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("mpris-artwork-" + std::to_string(getpid()));
-        std::filesystem::remove_all(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::vector<std::filesystem::path> files() const {
         if (!std::filesystem::exists(m_dir)) {
@@ -146,7 +142,9 @@ protected:
         return {std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()};
     }
 
-    std::filesystem::path m_dir;
+    const testing::TempDir m_temp;
+    // Not there yet: the artwork file makes its folder.
+    const std::filesystem::path m_dir = std::filesystem::path(m_temp.path()) / "artwork";
 };
 
 TEST_F(ArtworkTest, DataUrlsDecodeToTheirBytesAndAnythingElseToNothing) {

@@ -16,6 +16,8 @@
 
 #include "logging/dispatcher.h"
 #include "logging/logging.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::logging {
 namespace {
@@ -216,11 +218,9 @@ void foreign(std::int32_t target, std::int32_t level, std::string_view text) {
     const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     const int saved_stderr = ::dup(STDERR_FILENO);
     ::dup2(terminal, STDERR_FILENO);
-    if (no_color) {
-        ::setenv("NO_COLOR", "", 1);
-    } else {
-        ::unsetenv("NO_COLOR");
-    }
+    // Present, even empty, asks for no colours. The child ends here, so
+    // nothing needs restoring.
+    crv::testing::put_environment_variable("NO_COLOR", no_color ? std::optional<std::string>("") : std::nullopt);
     init_logging("", "info");
     CRV_WARN("Main", "tty");
     wait_until_written();
@@ -253,21 +253,13 @@ void foreign(std::int32_t target, std::int32_t level, std::string_view text) {
     checks.finish();
 }
 
-class LoggingProcessTest : public testing::Test {
+class LoggingProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        m_dir = fs::temp_directory_path() /
-                ("crv-logging-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_log = (m_dir / "velinor-desktop.log").string();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
-    fs::path m_dir;
-    std::string m_log;
+    const crv::testing::TempDir m_temp;
+    const fs::path m_dir = m_temp.path();
+    const std::string m_log = m_temp.file("velinor-desktop.log");
 };
 
 // The console's time of day, shown when the filter asks for trace somewhere.
@@ -275,26 +267,26 @@ protected:
 
 TEST_F(LoggingProcessTest, SetUpInstallsTheFilterOnceAndWritesBothOutputs) {
     // Standard error is a file here: lines without colour.
-    EXPECT_EXIT(set_up_once_and_write_both_outputs(m_dir, m_log), testing::ExitedWithCode(0),
+    EXPECT_EXIT(set_up_once_and_write_both_outputs(m_dir, m_log), ::testing::ExitedWithCode(0),
                 "^" CONSOLE_STAMP "\\[Main\\] main debug 0\n" CONSOLE_STAMP "\\[Main\\] main debug 1\n"
                 CONSOLE_STAMP "\\[mpv\\] mpv trace 1\n" CONSOLE_STAMP "\\[Main\\] GET /Items\\?api_key=xxxxxxx&x=1\n$");
 }
 
 TEST_F(LoggingProcessTest, FlushingWaitsUntilTheLastLineIsWritten) {
-    EXPECT_EXIT(flush_before_exiting(m_log), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(flush_before_exiting(m_log), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LoggingProcessTest, ForeignLinesAndLibmpvMessages) {
-    EXPECT_EXIT(log_foreign_lines_and_libmpv_messages(m_log), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(log_foreign_lines_and_libmpv_messages(m_log), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LoggingProcessTest, ForeignLinesFollowTheFilter) {
-    EXPECT_EXIT(filter_foreign_lines(m_log), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(filter_foreign_lines(m_log), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LoggingProcessTest, BlankOrInvalidFiltersLogAtInfo) {
     for (const char* filter : {"", "   ", "debug,mpv=loud", "debug,=info"}) {
-        EXPECT_EXIT(log_to_console(filter), testing::ExitedWithCode(0), "^\\[Main\\] info line\n$")
+        EXPECT_EXIT(log_to_console(filter), ::testing::ExitedWithCode(0), "^\\[Main\\] info line\n$")
             << "filter \"" << filter << "\"";
     }
 }
@@ -303,7 +295,7 @@ TEST_F(LoggingProcessTest, TraceFiltersStampConsoleLines) {
     // The request is read from the text as given, so even a filter that falls
     // back to "info" for an invalid directive stamps when it asked for trace.
     for (const char* filter : {"TRACE", "info,mpv=trace", "trace,mpv=loud"}) {
-        EXPECT_EXIT(log_to_console(filter), testing::ExitedWithCode(0),
+        EXPECT_EXIT(log_to_console(filter), ::testing::ExitedWithCode(0),
                     "^(" CONSOLE_STAMP "\\[Main\\] debug line\n)?" CONSOLE_STAMP "\\[Main\\] info line\n$")
             << "filter \"" << filter << "\"";
     }
@@ -311,18 +303,18 @@ TEST_F(LoggingProcessTest, TraceFiltersStampConsoleLines) {
 
 TEST_F(LoggingProcessTest, AnUnopenableLogFileLeavesTheConsoleAndKeepsThePath) {
     EXPECT_EXIT(log_with_unopenable_file((m_dir / "missing" / "velinor-desktop.log").string()),
-                testing::ExitedWithCode(0), "^\\[Main\\] console only\n$");
+                ::testing::ExitedWithCode(0), "^\\[Main\\] console only\n$");
 }
 
 TEST_F(LoggingProcessTest, AnEmptyLogFilePathMeansNoFile) {
-    EXPECT_EXIT(log_without_file(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(log_without_file(), ::testing::ExitedWithCode(0), "");
 }
 
 // Standard error on a terminal: coloured unless NO_COLOR exists, even empty.
 // The terminal turns each line feed into CR LF.
 TEST_F(LoggingProcessTest, ColoursOnATerminalUnlessNoColor) {
-    EXPECT_EXIT(log_to_terminal(false, "\x1b[33m[Main]\x1b[0m tty\r\n"), testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(log_to_terminal(true, "[Main] tty\r\n"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(log_to_terminal(false, "\x1b[33m[Main]\x1b[0m tty\r\n"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(log_to_terminal(true, "[Main] tty\r\n"), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

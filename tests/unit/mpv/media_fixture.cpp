@@ -5,7 +5,8 @@
 #include <fstream>
 #include <thread>
 
-#include <unistd.h>
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::mpv::testing {
 
@@ -25,19 +26,10 @@ void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
-fs::path g_dir;  // removed when the test binary exits
-
-void remove_media() {
-    std::error_code ignored;
-    fs::remove_all(g_dir, ignored);
-}
-
 Media make_media() {
+    static const crv::testing::TempDir dir;  // removed when the test binary exits
     Media m;
-    m.dir = fs::temp_directory_path() / ("crv-mpv-media-" + std::to_string(::getpid()));
-    fs::create_directories(m.dir);
-    g_dir = m.dir;
-    std::atexit(&remove_media);
+    m.dir = crv::testing::native_path(dir.path());
     m.video_with_audio = m.dir / "av.mkv";
     m.audio_only = m.dir / "audio.ogg";
     m.multi_track = m.dir / "multi.mkv";
@@ -77,7 +69,7 @@ void use_mpv_home(const std::string& conf) {
     const fs::path home = media().dir / ("mpv-home-" + std::to_string(counter++));
     fs::create_directories(home);
     write_file(home / "mpv.conf", conf);
-    ::setenv("MPV_HOME", home.c_str(), 1);
+    crv::testing::put_environment_variable("MPV_HOME", home.string());
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -11,9 +11,9 @@
 
 #include "base/app_version.h"
 #include "base/wide_text.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tests/windows/support/child_process.h"
-#include "tests/windows/support/scoped_env.h"
-#include "tests/windows/support/temp_dir.h"
 
 namespace crv::testing {
 namespace {

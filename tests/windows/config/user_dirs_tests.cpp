@@ -9,8 +9,8 @@
 #include "base/wide_text.h"
 #include "config/paths.h"
 #include "config/settings.h"
-#include "tests/windows/support/scoped_env.h"
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::config {
 namespace {

@@ -7,8 +7,8 @@
 #include "base/wide_text.h"
 #include "logging/console.h"
 #include "logging/terminal_pipe.h"
-#include "tests/windows/support/scoped_env.h"
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::logging {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::windows::testing {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "logging/logging.h"
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/windows/windows_sink/recording_controls.h"
 #include "windows_sink/system_controls.h"
 
