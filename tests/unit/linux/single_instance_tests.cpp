@@ -1,3 +1,6 @@
+// Single-instance cases only Linux shows: the socket file, raw messages,
+// keys and runtime directories. The shared promises are in
+// tests/contract/single_instance_contract_tests.cpp.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,51 +15,20 @@
 #include <mutex>
 
 #include "linux/single_instance.h"
+#include "tests/contract/single_instance_contract.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::linux_platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RaiseCounter {
-public:
-    platform_abi::InstanceHandler handler() {
-        return [this] {
-            std::lock_guard lock(m_mutex);
-            ++m_count;
-            m_changed.notify_all();
-        };
-    }
-    // Waits until at least `count` raises arrived; false after the time limit.
-    bool wait_for(int count) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_count >= count; });
-    }
-    int count() {
-        std::lock_guard lock(m_mutex);
-        return m_count;
-    }
-
-private:
-    std::mutex m_mutex;  // guards m_count
-    std::condition_variable m_changed;
-    int m_count = 0;
-};
+using contract::RaiseCounter;
 
 class SingleInstance : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/crv-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_runtime = pattern;
-        chmod(m_runtime.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-    }
-    void TearDown() override {
-        stop_instance_listener("key");
-        fs::remove_all(m_runtime);
-        unsetenv("XDG_RUNTIME_DIR");
-    }
+    void TearDown() override { stop_instance_listener("key"); }
     // Sends raw bytes as a second instance would.
     static void send_bytes(const std::string& key, const std::string& bytes) {
         const std::optional<std::string> path = instance_socket_path(key);
@@ -70,20 +42,16 @@ protected:
         close(fd);
     }
 
-    std::string m_runtime;
+    const testing::TempDir m_dir;  // private to the user, as a runtime directory is
+    const std::string m_runtime = m_dir.path();
+    const testing::ScopedEnv m_runtime_env{"XDG_RUNTIME_DIR", m_runtime};
 };
 
-TEST_F(SingleInstance, SecondLaunchRaisesTheFirstOnce) {
+TEST_F(SingleInstance, TheSocketLivesInThePrivateRuntimeDirectory) {
     RaiseCounter raises;
-    EXPECT_FALSE(signal_existing_instance("key"));
     ASSERT_TRUE(start_instance_listener("key", raises.handler()));
-    EXPECT_TRUE(start_instance_listener("key", raises.handler()));  // already running
     EXPECT_EQ(instance_socket_path("key"), m_runtime + "/velinor-desktop-key.sock");
-
-    EXPECT_TRUE(signal_existing_instance("key"));
-    EXPECT_TRUE(raises.wait_for(1));
-    EXPECT_TRUE(signal_existing_instance("key"));
-    EXPECT_TRUE(raises.wait_for(2));
+    EXPECT_TRUE(fs::is_socket(m_runtime + "/velinor-desktop-key.sock"));
 }
 
 TEST_F(SingleInstance, OnlyMessagesHoldingRaiseCount) {
@@ -95,12 +63,6 @@ TEST_F(SingleInstance, OnlyMessagesHoldingRaiseCount) {
     // The listener serves clients in order, so the first message was judged
     // before the second raised.
     EXPECT_EQ(raises.count(), 1);
-}
-
-TEST_F(SingleInstance, DifferentKeysDoNotSeeEachOther) {
-    RaiseCounter raises;
-    ASSERT_TRUE(start_instance_listener("key", raises.handler()));
-    EXPECT_FALSE(signal_existing_instance("other-key"));
 }
 
 TEST_F(SingleInstance, StopWithoutClientsIsPromptAndRemovesTheSocket) {
@@ -145,3 +107,12 @@ TEST_F(SingleInstance, SharedRuntimeDirectoryIsNotUsed) {
 
 }  // namespace
 }  // namespace crv::linux_platform
+
+namespace crv::contract {
+
+InstanceOperations instance_operations() {
+    return {linux_platform::signal_existing_instance, linux_platform::start_instance_listener,
+            linux_platform::stop_instance_listener};
+}
+
+}  // namespace crv::contract

@@ -1,3 +1,6 @@
+// Single-instance cases only Windows shows: the pipe name, other processes,
+// long messages and handles. The shared promises are in
+// tests/contract/single_instance_contract_tests.cpp.
 #include "windows/single_instance.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +11,9 @@
 #include <mutex>
 #include <string>
 
+#include "tests/contract/single_instance_contract.h"
+#include "tests/support/temp_dir.h"
 #include "tests/windows/support/child_process.h"
-#include "tests/windows/support/temp_dir.h"
 
 namespace crv::windows {
 namespace {
@@ -18,30 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kGenerous = 20s;
 
-// Counts the handler's calls and lets the test wait for a count.
-class RaiseCounter {
-public:
-    platform_abi::InstanceHandler handler() {
-        return [this] {
-            std::lock_guard lock(m_mutex);
-            ++m_count;
-            m_changed.notify_all();
-        };
-    }
-    bool wait_for(int count) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kGenerous, [&] { return m_count >= count; });
-    }
-    int count() {
-        std::lock_guard lock(m_mutex);
-        return m_count;
-    }
-
-private:
-    std::mutex m_mutex;  // guards m_count
-    std::condition_variable m_changed;
-    int m_count = 0;
-};
+using contract::RaiseCounter;
 
 // The listener serves one client at a time and is briefly absent between two
 // pipe instances; a client that wants to get through waits for the pipe.
@@ -129,21 +110,6 @@ TEST_F(SingleInstance, OnlyMessagesWithRaiseInTheirFirst255BytesCount) {
     }
 }
 
-TEST_F(SingleInstance, DifferentKeysDoNotSeeEachOther) {
-    ASSERT_TRUE(start_instance_listener(m_key, m_raises.handler()));
-    ASSERT_TRUE(wait_for_pipe(m_key));
-    EXPECT_FALSE(signal_existing_instance(testing::random_name(16)));
-}
-
-TEST_F(SingleInstance, StartingTwiceKeepsOneListener) {
-    ASSERT_TRUE(start_instance_listener(m_key, m_raises.handler()));
-    RaiseCounter other;
-    ASSERT_TRUE(start_instance_listener(m_key, other.handler()));
-    run_client_until_delivered({"signal", m_key});
-    EXPECT_TRUE(m_raises.wait_for(1));
-    EXPECT_EQ(other.count(), 0);
-}
-
 // Stopping a listener that never had a client returns (the test's time limit
 // is the bound), removes the pipe and releases every handle it took.
 TEST_F(SingleInstance, StopWithoutClientsEndsTheListenerAndReleasesItsHandles) {
@@ -177,3 +143,11 @@ TEST_F(SingleInstance, StopEndsAListenerWaitingForASilentClient) {
 
 }  // namespace
 }  // namespace crv::windows
+
+namespace crv::contract {
+
+InstanceOperations instance_operations() {
+    return {windows::signal_existing_instance, windows::start_instance_listener, windows::stop_instance_listener};
+}
+
+}  // namespace crv::contract

@@ -1,7 +1,10 @@
+// What base/atomic_file.h promises on every system; this file is compiled
+// into the Linux unit tests and the Windows tests alike. Cases only one
+// system can show are in atomic_file_posix_tests.cpp and
+// atomic_file_windows_tests.cpp.
 #include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <atomic>
 #include <filesystem>
@@ -9,16 +12,18 @@
 #include <thread>
 #include <vector>
 
-#include "base/wide_text.h"
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv {
 namespace {
 
+using testing::native_path;
 using testing::TempDir;
 using Entries = std::vector<std::string>;
 
-TEST(AtomicFileWindows, ReplaceCreatesAndReplacesLeavingNoTemporaryFile) {
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+TEST(AtomicFile, ReplaceCreatesAndReplacesLeavingNoTemporaryFile) {
     TempDir dir;
     EXPECT_TRUE(write_file_atomically(dir.file("a.json"), "first", ExistingFile::Replace));
     EXPECT_EQ(dir.read("a.json"), "first");
@@ -29,7 +34,7 @@ TEST(AtomicFileWindows, ReplaceCreatesAndReplacesLeavingNoTemporaryFile) {
     EXPECT_EQ(dir.entries(), Entries{"a.json"});
 }
 
-TEST(AtomicFileWindows, KeepCreatesOnceAndNeverReplaces) {
+TEST(AtomicFile, KeepCreatesOnceAndNeverReplaces) {
     TempDir dir;
     EXPECT_TRUE(write_file_atomically(dir.file("id.json"), "winner", ExistingFile::Keep));
     EXPECT_FALSE(write_file_atomically(dir.file("id.json"), "loser", ExistingFile::Keep));
@@ -37,75 +42,57 @@ TEST(AtomicFileWindows, KeepCreatesOnceAndNeverReplaces) {
     EXPECT_EQ(dir.entries(), Entries{"id.json"});
 }
 
-// Both separators occur in paths users and the environment give us, and
-// names outside ASCII must survive the trip through UTF-16.
-TEST(AtomicFileWindows, ForwardSlashesAndNonAsciiNamesWork) {
+TEST(AtomicFile, MovingAsideNeverReplacesAnExistingFile) {
     TempDir dir;
-    std::filesystem::create_directory(std::filesystem::path(to_wide(dir.file("Jürgen"))));
-    const std::string path = dir.path() + "/Jürgen/réglages.json";
-    EXPECT_TRUE(write_file_atomically(path, "ü", ExistingFile::Replace));
-    EXPECT_EQ(dir.read("Jürgen\\réglages.json"), "ü");
-    EXPECT_EQ(dir.entries(), Entries{"Jürgen"});
+    dir.write("a", "first");
+    dir.write("taken", "other");
+    EXPECT_FALSE(move_file_without_replacing(dir.file("a"), dir.file("taken")));
+    EXPECT_EQ(dir.read("taken"), "other");
+    EXPECT_TRUE(move_file_without_replacing(dir.file("a"), dir.file("b")));
+    EXPECT_EQ(dir.read("b"), "first");
+    EXPECT_EQ(dir.entries(), (Entries{"b", "taken"}));
+    EXPECT_FALSE(move_file_without_replacing(dir.file("a"), dir.file("c")));
 }
 
-TEST(AtomicFileWindows, PathWithoutDirectoryUsesTheCurrentDirectory) {
+TEST(AtomicFile, PathWithoutDirectoryUsesTheCurrentDirectory) {
     TempDir dir;
-    wchar_t previous[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, previous);
-    ASSERT_TRUE(SetCurrentDirectoryW(to_wide(dir.path()).c_str()));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(native_path(dir.path()));
     const bool written = write_file_atomically("plain.json", "here", ExistingFile::Replace);
-    SetCurrentDirectoryW(previous);
+    std::filesystem::current_path(previous);
     EXPECT_TRUE(written);
     EXPECT_EQ(dir.read("plain.json"), "here");
     EXPECT_EQ(dir.entries(), Entries{"plain.json"});
 }
 
-TEST(AtomicFileWindows, FailuresLeaveTheOldFileWholeAndNoTemporaryFile) {
+TEST(AtomicFile, FailuresLeaveTheOldFileWholeAndNoTemporaryFile) {
     struct Case {
         const char* name;
         std::string target;  // relative to the temp dir
         ExistingFile existing;
     };
     const Case cases[] = {
-        {"missing directory", "missing\\a.json", ExistingFile::Replace},
-        {"parent is a file", "old.json\\a.json", ExistingFile::Replace},
+        {"missing directory", std::string("missing") + kSeparator + "a.json", ExistingFile::Replace},
+        {"parent is a file", std::string("old.json") + kSeparator + "a.json", ExistingFile::Replace},
         {"target is a directory", "sub", ExistingFile::Replace},
         {"target is a directory, keep", "sub", ExistingFile::Keep},
-        {"path names no file", "sub\\", ExistingFile::Replace},
-        {"path names no file, forward slash", "sub/", ExistingFile::Replace},
+        {"path names no file", std::string("sub") + kSeparator, ExistingFile::Replace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         dir.write("old.json", "old content");
-        ASSERT_TRUE(CreateDirectoryW(to_wide(dir.file("sub")).c_str(), nullptr));
+        ASSERT_TRUE(std::filesystem::create_directory(native_path(dir.file("sub"))));
         EXPECT_FALSE(write_file_atomically(dir.file(c.target), "new", c.existing));
         EXPECT_EQ(dir.read("old.json"), "old content");
         EXPECT_EQ(dir.entries(), (Entries{"old.json", "sub"}));
-        EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(to_wide(dir.file("sub")))));
+        EXPECT_TRUE(std::filesystem::is_empty(native_path(dir.file("sub"))));
     }
-}
-
-// Another program holds the settings open without letting anyone delete or
-// rename them (an editor, a virus scanner): the replacement fails cleanly and
-// the file keeps its content.
-TEST(AtomicFileWindows, TargetHeldOpenWithoutDeleteSharingFailsCleanly) {
-    TempDir dir;
-    dir.write("settings.json", "old content");
-    const HANDLE holder = CreateFileW(to_wide(dir.file("settings.json")).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(write_file_atomically(dir.file("settings.json"), "new", ExistingFile::Replace));
-    CloseHandle(holder);
-    EXPECT_EQ(dir.read("settings.json"), "old content");
-    EXPECT_EQ(dir.entries(), Entries{"settings.json"});
-    EXPECT_TRUE(write_file_atomically(dir.file("settings.json"), "new", ExistingFile::Replace));
-    EXPECT_EQ(dir.read("settings.json"), "new");
 }
 
 // Writers on several threads: the file always ends up as one writer's whole
 // content, never a mix, and no temporary file is left.
-TEST(AtomicFileWindows, ConcurrentReplacementsNeverMix) {
+TEST(AtomicFile, ConcurrentReplacementsNeverMix) {
     TempDir dir;
     std::vector<std::thread> writers;
     for (char c = 'a'; c < 'a' + 6; ++c) {
@@ -125,7 +112,7 @@ TEST(AtomicFileWindows, ConcurrentReplacementsNeverMix) {
 }
 
 // First writer wins across threads: exactly one Keep write succeeds.
-TEST(AtomicFileWindows, RacingKeepWritersHaveExactlyOneWinner) {
+TEST(AtomicFile, RacingKeepWritersHaveExactlyOneWinner) {
     TempDir dir;
     std::atomic<int> winners{0};
     std::vector<std::thread> writers;

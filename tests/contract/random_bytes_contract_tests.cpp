@@ -1,8 +1,10 @@
+// What base/random_bytes.h promises on every system; compiled into the Linux
+// unit tests and the Windows tests alike.
 #include "base/random_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace crv {
@@ -18,6 +20,10 @@ TEST(RandomBytes, FillsLargeBuffersCompletelyAndDiffersBetweenCalls) {
     EXPECT_NE(first, second);
     const std::vector<std::uint8_t> tail(first.end() - 64, first.end());
     EXPECT_NE(tail, std::vector<std::uint8_t>(64, 0));
+}
+
+TEST(RandomBytes, EmptyBufferIsFine) {
+    EXPECT_FALSE(fill_random_bytes({}).has_value());
 }
 
 }  // namespace
