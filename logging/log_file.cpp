@@ -36,7 +36,7 @@ bool rotate_log_files(const std::string& path) {
            move_if_present(current, first);
 }
 
-std::optional<LogFile> open_log_file(std::string path) {
+std::optional<LogFile> open_log_file(std::string path, std::uint64_t rotation_limit) {
     if (!rotate_log_files(path)) {
         return std::nullopt;
     }
@@ -44,11 +44,11 @@ std::optional<LogFile> open_log_file(std::string path) {
     if (!file) {
         return std::nullopt;
     }
-    return LogFile(std::move(path), std::move(*file));
+    return LogFile(std::move(path), std::move(*file), rotation_limit);
 }
 
 bool LogFile::write(std::string_view line) {
-    if (m_bytes_written + line.size() > kLogRotationLimit) {
+    if (m_bytes_written + line.size() > m_rotation_limit) {
         // The open file is renamed to ".1" while still open; the old handle
         // is closed only once its successor exists. When the successor could
         // not be created, the files were already moved: the next lines only

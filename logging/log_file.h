@@ -32,18 +32,22 @@ public:
     std::uint64_t bytes_written() const { return m_bytes_written; }
 
 private:
-    friend std::optional<LogFile> open_log_file(std::string path);
-    LogFile(std::string path, FileHandle file) : m_path(std::move(path)), m_file(std::move(file)) {}
+    friend std::optional<LogFile> open_log_file(std::string path, std::uint64_t rotation_limit);
+    LogFile(std::string path, FileHandle file, std::uint64_t rotation_limit)
+        : m_path(std::move(path)), m_file(std::move(file)), m_rotation_limit(rotation_limit) {}
 
     std::string m_path;
     FileHandle m_file;
+    std::uint64_t m_rotation_limit;
     // Bytes written through `m_file` since it was created.
     std::uint64_t m_bytes_written = 0;
     // The files were rotated for a successor that could not be created yet.
     bool m_rotated = false;
 };
 
-// Rotates and creates a fresh, empty log file at `path`.
-std::optional<LogFile> open_log_file(std::string path);
+// Rotates and creates a fresh, empty log file at `path`. The program always
+// keeps the default limit; tests pass a small one to exercise rotation
+// without writing megabytes.
+std::optional<LogFile> open_log_file(std::string path, std::uint64_t rotation_limit = kLogRotationLimit);
 
 }  // namespace crv::logging

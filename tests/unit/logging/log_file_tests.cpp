@@ -9,24 +9,15 @@
 #include <string>
 
 #include "logging/log_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::logging {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LogFileTest : public testing::Test {
+class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("crv-log-file-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_path = (m_dir / "velinor-desktop.log").string();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string path(std::string_view suffix = "") const { return m_path + std::string(suffix); }
 
     static void write_file(const std::string& file, const std::string& content) {
@@ -39,9 +30,14 @@ protected:
         return content.str();
     }
 
-    fs::path m_dir;
-    std::string m_path;
+    const crv::testing::TempDir m_temp;
+    const fs::path m_dir = m_temp.path();
+    const std::string m_path = m_temp.file("velinor-desktop.log");
 };
+
+// Small enough that the rotation tests write kilobytes, not the program's
+// ten megabytes.
+constexpr std::uint64_t kLimit = 1000;
 
 TEST_F(LogFileTest, OpeningRotatesEveryOldFileAndStartsEmpty) {
     write_file(path(), "run 4");
@@ -75,18 +71,20 @@ TEST_F(LogFileTest, OpeningFailsWhenTheFileCannotBeCreatedOrRotated) {
 }
 
 TEST_F(LogFileTest, ALineCrossingTheLimitGoesWholeToANewFile) {
-    auto file = open_log_file(path());
+    auto file = open_log_file(path(), kLimit);
     ASSERT_TRUE(file);
-    const std::string big(10'485'000 - 1, 'a');
+    const std::string big(900 - 1, 'a');
     ASSERT_TRUE(file->write(big + "\n"));
-    const std::string line = std::string(799, 'b') + "\n";
+    const std::string line = std::string(100, 'b') + "\n";
     ASSERT_TRUE(file->write(line));
-    EXPECT_EQ(fs::file_size(path(".1")), 10'485'000U);
+    EXPECT_EQ(fs::file_size(path(".1")), 900U);
     EXPECT_EQ(read_file(path()), line);
     EXPECT_EQ(file->bytes_written(), line.size());
 }
 
+// The one test at the program's own limit: the default must stay ten MiB.
 TEST_F(LogFileTest, FillingExactlyToTheLimitDoesNotRotate) {
+    ASSERT_EQ(kLogRotationLimit, 10U * 1024 * 1024);
     auto file = open_log_file(path());
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->write(std::string(kLogRotationLimit - 10, 'a')));
@@ -98,32 +96,32 @@ TEST_F(LogFileTest, FillingExactlyToTheLimitDoesNotRotate) {
 }
 
 TEST_F(LogFileTest, ALineLongerThanTheLimitGetsAFreshFileOfItsOwn) {
-    auto file = open_log_file(path());
+    auto file = open_log_file(path(), kLimit);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->write("first\n"));
-    ASSERT_TRUE(file->write(std::string(kLogRotationLimit + 1, 'z')));
+    ASSERT_TRUE(file->write(std::string(kLimit + 1, 'z')));
     EXPECT_EQ(read_file(path(".1")), "first\n");
-    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit + 1);
+    EXPECT_EQ(fs::file_size(path()), kLimit + 1);
 }
 
 TEST_F(LogFileTest, AFailedRotationLosesTheLineAndKeepsTheOldFile) {
-    auto file = open_log_file(path());
+    auto file = open_log_file(path(), kLimit);
     ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write(std::string(kLogRotationLimit - 1, 'a')));
+    ASSERT_TRUE(file->write(std::string(kLimit - 1, 'a')));
     write_file(path(".2"), "old");
     fs::create_directories(path(".3") + "/occupied");
 
     EXPECT_FALSE(file->write("lost\n"));
-    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit - 1);
+    EXPECT_EQ(fs::file_size(path()), kLimit - 1);
     // A line that still fits goes to the old file.
     EXPECT_TRUE(file->write("k"));
-    EXPECT_EQ(fs::file_size(path()), kLogRotationLimit);
+    EXPECT_EQ(fs::file_size(path()), kLimit);
 
     // Once the obstacle is gone, the next line rotates.
     fs::remove_all(path(".3"));
     EXPECT_TRUE(file->write("next\n"));
     EXPECT_EQ(read_file(path()), "next\n");
-    EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit);
+    EXPECT_EQ(fs::file_size(path(".1")), kLimit);
     EXPECT_EQ(read_file(path(".3")), "old");
 }
 
@@ -148,9 +146,9 @@ private:
 
 TEST_F(LogFileTest, AFailedCreationAfterRotationDoesNotRotateAgainForEachLine) {
     write_file(path(), "older run");  // becomes ".1" at the start
-    auto file = open_log_file(path());
+    auto file = open_log_file(path(), kLimit);
     ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write(std::string(kLogRotationLimit - 1, 'a')));
+    ASSERT_TRUE(file->write(std::string(kLimit - 1, 'a')));
     {
         const NoFreeDescriptors exhausted;
         EXPECT_FALSE(file->write("lost 1\n"));
@@ -159,14 +157,14 @@ TEST_F(LogFileTest, AFailedCreationAfterRotationDoesNotRotateAgainForEachLine) {
     }
     // One rotation: the full file is ".1", the older run ".2", nothing pushed
     // further along.
-    EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit - 1);
+    EXPECT_EQ(fs::file_size(path(".1")), kLimit - 1);
     EXPECT_EQ(read_file(path(".2")), "older run");
     EXPECT_FALSE(fs::exists(path(".3")));
 
     // Once a file can be created again, the next line goes to a fresh one.
     EXPECT_TRUE(file->write("next\n"));
     EXPECT_EQ(read_file(path()), "next\n");
-    EXPECT_EQ(fs::file_size(path(".1")), kLogRotationLimit - 1);
+    EXPECT_EQ(fs::file_size(path(".1")), kLimit - 1);
     EXPECT_EQ(read_file(path(".2")), "older run");
 }
 
