@@ -95,9 +95,7 @@ protected:
 
     void SetUp() override {
         ProgramTest::SetUp();
-        if (access("/usr/bin/chromium", X_OK) != 0) {
-            GTEST_SKIP() << "Debian's Chromium is not installed (scripts/install-deps)";
-        }
+        ASSERT_EQ(access("/usr/bin/chromium", X_OK), 0) << "Debian's Chromium is missing (scripts/install-deps)";
         ASSERT_EQ(access("/usr/bin/xdotool", X_OK), 0) << "xdotool is missing (scripts/install-deps)";
         m_engine = "chromium";
         configure_player(config_dir(), kPlayerOptions);

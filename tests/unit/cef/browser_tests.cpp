@@ -133,21 +133,28 @@ public:
         api.on_paint = [](cef_render_handler_t*, cef_browser_t* b, cef_paint_element_type_t type,
                           size_t count, const cef_rect_t* rects, const void* buffer, int w,
                           int h) CEF_CALLBACK {
+            // Every rectangle and every byte of the buffer: a runtime that
+            // drops a rectangle or hands over a short buffer shows here.
+            std::string dirty;
+            for (size_t i = 0; i < count; ++i) {
+                dirty += fmt::format(" {},{} {}x{}", rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+            }
             const auto* pixels = static_cast<const unsigned char*>(buffer);
-            journal().add(fmt::format("paint {} type={} rects={} first={}x{} {}x{} last={}",
-                                      id_of(b), static_cast<int>(type), count,
-                                      count > 0 ? rects[0].width : 0,
-                                      count > 0 ? rects[0].height : 0, w, h,
-                                      pixels[static_cast<std::size_t>(w) * h * 4 - 1]));
+            const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4U;
+            const bool grey = std::all_of(pixels, pixels + bytes, [](unsigned char p) { return p == 0x80; });
+            journal().add(fmt::format("paint {} type={} rects={}{} {}x{} grey={}", id_of(b),
+                                      static_cast<int>(type), count, dirty, w, h, grey));
         };
         api.on_accelerated_paint = [](cef_render_handler_t*, cef_browser_t* b,
                                       cef_paint_element_type_t type, size_t count,
                                       const cef_rect_t*,
                                       const cef_accelerated_paint_info_t* info) CEF_CALLBACK {
-            journal().add(fmt::format("accelerated {} type={} rects={} handle={} format={}",
+            // The runtime fills in the structure's size; the rest is the paint's own.
+            journal().add(fmt::format("accelerated {} type={} rects={} handle={} format={} size_filled={}",
                                       id_of(b), static_cast<int>(type), count,
                                       crv::testing::texture_of(*info),
-                                      static_cast<int>(info->format)));
+                                      static_cast<int>(info->format),
+                                      info->size == sizeof(cef_accelerated_paint_info_t)));
         };
     }
 };
@@ -266,8 +273,9 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
     cef_sim::open_popup(id, "https://blocked.example/", CEF_WOD_NEW_FOREGROUND_TAB);
     cef_sim::open_popup(id, "allow://x", CEF_WOD_NEW_POPUP);
     cef_sim::paint(id, PET_VIEW, {{0, 0, 10, 5}, {3, 3, 1, 1}}, 16, 8);
-    cef_sim::accelerated_paint(id, PET_POPUP, {{0, 0, 4, 4}},
-                               crv::testing::texture_paint(0x1234, CEF_COLOR_TYPE_BGRA_8888));
+    cef_accelerated_paint_info_t texture = crv::testing::texture_paint(0x1234, CEF_COLOR_TYPE_BGRA_8888);
+    texture.size = 0;  // the runtime's to fill in
+    cef_sim::accelerated_paint(id, PET_POPUP, {{0, 0, 4, 4}}, texture);
     cef_sim::send_from_renderer(id, "playerLoad", {"http://x/a.mkv", "0"});
     ASSERT_TRUE(cef_sim::wait_idle());
     const Lines expected{
@@ -280,8 +288,8 @@ TEST_F(CefBrowser, PageEventsReachTheClientHandlers) {
         "fullscreen 1 1",
         "popup 1 https://blocked.example/ 3",
         "popup 1 allow://x 5",
-        "paint 1 type=0 rects=2 first=10x5 16x8 last=128",
-        "accelerated 1 type=1 rects=1 handle=0x1234 format=1",
+        "paint 1 type=0 rects=2 0,0 10x5 3,3 1x1 16x8 grey=true",
+        "accelerated 1 type=1 rects=1 handle=0x1234 format=1 size_filled=true",
         // The page's arguments, then the URL of the page that sent them.
         "message 1 playerLoad from 1: http://x/a.mkv 0 app://resources/overlay.html",
     };

@@ -57,7 +57,13 @@ TEST(SettingsStore, FromLoadToTheFinalWrite) {
     save_settings();
     EXPECT_TRUE(eventually([&] { return contains(dir.read("settings.json"), "http://new"); }));
 
-    EXPECT_EQ(settings_page_view(), page_view_json(settings_snapshot(), default_device_name()));
+    // The page's view of the record: what was loaded and updated above, the
+    // members the page scripts need even at their defaults, and the host's
+    // own name as the default device name.
+    EXPECT_EQ(settings_page_view(),
+              R"({"hwdec":"auto","forceTranscoding":false,"hideScrollbar":true,"deviceName":"Den",)"
+              R"("deviceNameDefault":")" + default_device_name() +
+                  R"(","hwdecOptions":["auto","no","d3d11va","nvdec","vulkan"]})");
 
     // A null value, an unknown key and a value the key does not take warn
     // (never naming the value) and do not save: stopping writes whatever is

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <numeric>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,22 +43,34 @@ TEST(Coordinator, DeliversEachBatchToTheListsInOrder) {
     coordinator->stop();
 }
 
-TEST(Coordinator, ABurstOfPositionsCostsFewRoundsAndEndsOnTheLastValue) {
+// The snapshot is the end state of the batch being delivered, so the distinct
+// snapshots the listener sees count the worker's rounds. A burst queued
+// before the worker starts is one round, and still every position reaches
+// the listener in order.
+TEST(Coordinator, ABurstOfPositionsCostsOneRoundAndEndsOnTheLastValue) {
     auto coordinator = Coordinator::create();
-    std::atomic<int> delivered{0};
-    std::atomic<std::int64_t> last{0};
+    std::mutex mutex;
+    std::vector<std::int64_t> positions;
+    std::set<std::int64_t> rounds;
     coordinator->add_notification_listener(ListenerList::Second, [&](const Notification& n) {
-        last = n.state.position_us;
-        ++delivered;
+        const std::int64_t round = coordinator->snapshot().position_us;
+        std::lock_guard lock(mutex);
+        positions.push_back(n.state.position_us);
+        rounds.insert(round);
     });
-    coordinator->start();
     for (int i = 1; i <= 1000; ++i) {
         coordinator->post(event::Position{i});
     }
-    ASSERT_TRUE(wait_until([&] { return coordinator->snapshot().position_us == 1000; }));
-    ASSERT_TRUE(wait_until([&] { return last == 1000; }));
-    EXPECT_EQ(delivered.load(), 1000);
+    coordinator->start();
+    ASSERT_TRUE(wait_until([&] {
+        std::lock_guard lock(mutex);
+        return positions.size() >= 1000;
+    }));
     coordinator->stop();
+    std::vector<std::int64_t> expected(1000);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(positions, expected);
+    EXPECT_EQ(rounds, std::set<std::int64_t>{1000});
 }
 
 TEST(Coordinator, SlotDropsEventsWithoutACoordinator) {

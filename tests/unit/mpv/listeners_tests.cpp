@@ -137,9 +137,35 @@ TEST(Hooks, EmptySlotsDoNothingAndTheScaleFallsBackToOne) {
     install_scale_hook([] { return 1.5F; });
     EXPECT_EQ(call_scale_hook(), 1.5F);
     install_scale_hook({});
-    call_shutdown_hook();
-    call_fullscreen_hook(true);
-    call_page_call_hook("x");
+    EXPECT_EQ(call_scale_hook(), 1.0F);
+
+    // Each slot first holds a counting hook, then an empty one: the call after
+    // the empty one must neither throw nor reach the replaced hook.
+    int calls = 0;
+    install_sleep_inhibit_hook([&](platform_abi::SleepInhibit) { ++calls; });
+    install_video_colour_hook([&](bool) { ++calls; });
+    install_page_call_hook([&](std::string_view) { ++calls; });
+    install_display_rate_hook([&](double) { ++calls; });
+    install_fullscreen_hook([&](bool) { ++calls; });
+    install_shutdown_hook([&] { ++calls; });
+    const auto call_every_slot = [] {
+        call_sleep_inhibit_hook(platform_abi::SleepInhibit{});
+        call_video_colour_hook(true);
+        call_page_call_hook("x");
+        call_display_rate_hook(60.0);
+        call_fullscreen_hook(true);
+        call_shutdown_hook();
+    };
+    call_every_slot();
+    EXPECT_EQ(calls, 6);
+    install_sleep_inhibit_hook({});
+    install_video_colour_hook({});
+    install_page_call_hook({});
+    install_display_rate_hook({});
+    install_fullscreen_hook({});
+    install_shutdown_hook({});
+    call_every_slot();
+    EXPECT_EQ(calls, 6);
 }
 
 }  // namespace

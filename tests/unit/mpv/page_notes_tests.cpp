@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "tests/support/fake_platform.h"
@@ -104,7 +105,14 @@ TEST_F(PageNotes, WindowStateListenerHandsTheWindowFlagsOver) {
     EXPECT_TRUE(n[2].state.fullscreen_and_maximized);
 }
 
-TEST(PlayerCommands, WithoutAPlayerNothingHappens) {
+using PlayerCommands = PageNotes;
+
+// Commands without a player are dropped: they reach neither the page nor the
+// coordinator. A marker posted afterwards is the only thing delivered, and
+// once it is, anything the commands had posted before it would have been too.
+TEST_F(PlayerCommands, WithoutAPlayerNothingHappens) {
+    std::vector<std::string> page_calls;
+    install_page_call_hook([&](std::string_view script) { page_calls.emplace_back(script); });
     set_pause(true);
     stop_playback();
     player_seek(1501);
@@ -112,6 +120,12 @@ TEST(PlayerCommands, WithoutAPlayerNothingHappens) {
     player_add_audio("file:///x.mka");
     player_set_aspect_mode(std::string("fill\0x", 6));
     command_async({"loadfile", std::string_view("a\0b", 3)});
+    post_player_event(event::Position{7});
+    const std::vector<Notification> n = notifications(1);
+    install_page_call_hook({});
+    ASSERT_EQ(n.size(), 1U);
+    EXPECT_EQ(n[0].state.position_us, 7);
+    EXPECT_EQ(page_calls, std::vector<std::string>{});
 }
 
 TEST(PlayerCommandsDeathTest, MoreThanFiveWordsIsAProgrammingError) {

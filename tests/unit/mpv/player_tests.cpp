@@ -198,7 +198,12 @@ TEST_F(PlayerTest, AUrlWithAnInteriorNulIsNotLoaded) {
     // The coordinator already knows a load was asked for, and stays there.
     ASSERT_TRUE(wait_until([] { return playback_snapshot().active; }));
     EXPECT_EQ(playback_snapshot().playback_state, PlaybackState::Starting);
+    // libmpv handles requests in order: once this later one is done, a load
+    // that got through would have been taken up too.
+    set_property_double_async("volume", 37);
+    ASSERT_TRUE(property_becomes("volume", "37.000000"));
     EXPECT_EQ(property("idle-active"), "yes");
+    EXPECT_EQ(property("playlist-count"), "0");
 }
 
 int count_of(const std::vector<std::string>& texts, const std::string& text, std::size_t from = 0) {

@@ -33,13 +33,19 @@ TEST(PlatformRegistrationDeathTest, SecondBridgeIsFatal) {
         "install_browser_bridge called twice");
 }
 
+// Answers the fake gives only after the test changed them: they can come
+// back through get() only if get() reaches the table that was installed.
 TEST(PlatformRegistration, InstalledTableAnswers) {
-    testing::FakePlatform::reset();
+    testing::FakePlatform& fake = testing::FakePlatform::reset();
     EXPECT_TRUE(installed());
     EXPECT_EQ(browser_bridge(), nullptr);  // platform input before the run finds no bridge
-    EXPECT_EQ(get().effective_decorations(kDecorationsUnset), kDecorationsServerThemed);
-    get().signal_existing_instance("abc");
-    EXPECT_EQ(testing::FakePlatform::the().calls().back(), "signal_existing_instance(abc)");
+    testing::FakePlatformAnswers answers;
+    answers.display_server_kind = kDisplayServerWayland;
+    answers.signal_existing_instance = true;
+    fake.set_answers(answers);
+    EXPECT_EQ(get().display_server_kind(), kDisplayServerWayland);
+    EXPECT_TRUE(get().signal_existing_instance("abc"));
+    EXPECT_EQ(fake.calls().back(), "signal_existing_instance(abc)");
 }
 
 int g_refreshes = 0;

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 #include "base/wide_text.h"
 #include "logging/local_time.h"
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace crv::logging {
 namespace {
@@ -60,15 +61,25 @@ TEST(LogFileWindows, MissingFolderGivesNoFile) {
     EXPECT_FALSE(open_log_file(dir.file("missing\\velinor-desktop.log")));
 }
 
+using Stamp = std::array<int, 7>;
+
+Stamp stamp_of(const SYSTEMTIME& t) {
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+// Read between two readings of the system's local time, every field down to
+// the millisecond must lie between them: a swapped field, a month counted
+// from zero or a lost millisecond puts it outside.
 TEST(LocalTimeWindows, MatchesTheSystemsLocalTime) {
     SYSTEMTIME before{};
     GetLocalTime(&before);
     const std::optional<LocalTime> now = local_time_now();
+    SYSTEMTIME after{};
+    GetLocalTime(&after);
     ASSERT_TRUE(now);
-    EXPECT_EQ(now->year, before.wYear);
-    EXPECT_GE(now->month, 1);
-    EXPECT_LE(now->month, 12);
-    EXPECT_LE(now->millisecond, 999);
+    const Stamp read{now->year, now->month, now->day, now->hour, now->minute, now->second, now->millisecond};
+    EXPECT_LE(stamp_of(before), read);
+    EXPECT_LE(read, stamp_of(after));
 }
 
 }  // namespace

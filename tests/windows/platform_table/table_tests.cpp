@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "logging/logging.h"
 #include "platform_abi/native_platform.h"
-#include "tests/windows/support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "windows/main_loop.h"
 
 namespace crv::platform_abi {
@@ -55,12 +56,22 @@ TEST(WindowsTable, FixedAnswers) {
     EXPECT_EQ(steps, 3);
 }
 
+// The quit must wake a loop already asleep in its wait. Windows offers no
+// call that tells from outside that another thread sleeps, so the quitter
+// waits until the loop is about to run and then gives it ample time to reach
+// its wait: a quit that only raises the flag then leaves the loop waiting
+// until the test's time limit fails it.
 TEST(WindowsTable, MainLoopEndsOnQuitFromAnotherThread) {
     const PlatformTable t = native_platform_table();
+    std::atomic<bool> about_to_run{false};
     std::thread quitter([&] {
-        std::this_thread::sleep_for(50ms);
+        while (!about_to_run) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(500ms);
         t.quit_main_loop();
     });
+    about_to_run = true;
     t.run_main_loop();  // returns only after the quit
     quitter.join();
     // The signal stays raised: a second wait returns at once.
