@@ -4,10 +4,8 @@
 #include <cctype>
 #include <vector>
 
-#include "crv_cef/bridge/arguments.h"
 #include "crv_cef/bridge/origin.h"
-#include "crv_cef/hooks.h"
-#include "crv_cef/layer_walks.h"
+#include "crv_cef/bridge/page_handlers.h"
 #include "crv_cef/menu/context_menu.h"
 #include "crv_cef/menu/handlers.h"
 #include "crv_cef/menu/select_popup.h"
@@ -272,36 +270,6 @@ public:
     }
 };
 
-// Window messages every layer handles itself; true when `name` is one.
-bool handle_window_message(const LayerPtr& layer, const std::string& name, cef_list_value_t* args,
-                           cef_browser_t* browser) {
-    if (name == "windowMinimize") {
-        platform_abi::get().window_minimize();
-    } else if (name == "windowToggleMaximize") {
-        platform_abi::get().window_toggle_maximize();
-    } else if (name == "windowStartMove") {
-        platform_abi::get().window_start_move();
-    } else if (name == "windowStartResize") {
-        platform_abi::get().window_start_resize(static_cast<std::uint32_t>(read_number(args, 0)));
-    } else if (name == "windowClose") {
-        request_quit_from_page();
-    } else if (name == "csdReady") {
-        const auto frame = Ref<cef_frame_t>::adopt(browser->get_main_frame(browser));
-        const std::string script = decoration_script(platform_abi::get().has_native_frame());
-        frame->execute_java_script(frame.get(), cef_cpp::String(script).get(),
-                                   cef_cpp::String("").get(), 0);
-    } else if (name == "menuItemSelected") {
-        answer_page_menu(layer, args->get_size(args) > 0 ? read_number(args, 0) : -1);
-    } else if (name == "menuDismissed") {
-        answer_page_menu(layer, -1);
-    } else if (name == "popupOptions") {
-        on_select_popup_options(layer, args);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The bindings speak for whatever page is loaded, so a message counts only
 // when the page that sent it is one the layer exists for. The page is judged
 // by the URL its frame had when it sent the message: by the time the message
@@ -359,7 +327,13 @@ public:
                 return 0;
             }
             cef_list_value_t* args = sent.arguments.get();
-            if (handle_window_message(layer, name, args, browser)) {
+            if (run_window_message(layer, name, args, browser)) {
+                return 1;
+            }
+            // The render process's description of a `<select>` popup, which
+            // no page function sends.
+            if (name == "popupOptions") {
+                on_select_popup_options(layer, args);
                 return 1;
             }
             return layer->dispatch_page_message(name, args, browser) ? 1 : 0;

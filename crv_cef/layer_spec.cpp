@@ -1,5 +1,6 @@
 #include "crv_cef/layer_spec.h"
 
+#include <array>
 #include <mutex>
 
 #include "cef/cpp/cef_cpp.h"
@@ -11,24 +12,28 @@ namespace crv::cef {
 
 namespace {
 
-constexpr int kWindowFunctionsFirst = 37;
-constexpr int kWindowFunctionsLast = 42;
-constexpr int kMenuFunctionsFirst = 43;
-constexpr int kMenuFunctionsLast = 44;
+// The web client's own scripts, ahead of the window's and the menus'.
+constexpr std::array kWebClientScripts{
+    InjectedScript::NativeShim,  InjectedScript::PlayerBase,  InjectedScript::VideoPlayer,
+    InjectedScript::AudioPlayer, InjectedScript::InputPlugin, InjectedScript::ClientSettings,
+};
 constexpr std::array<std::string_view, 3> kDecorationNames{"csd", "server", "serverThemed"};
 
 std::mutex g_profile_mutex;  // guards g_profile
 std::optional<std::string> g_profile;
 
-void add_functions(std::vector<std::string>& out, int first, int last) {
-    for (int id = first; id <= last; ++id) {
-        out.emplace_back(kNativeFunctions[static_cast<std::size_t>(id)]);
+// The functions of the rows for any of `layers`, in the catalogue's order.
+void add_functions(std::vector<std::string>& out, LayerSet layers) {
+    for (const NativeFunction& function : native_functions()) {
+        if ((function.layers & layers) != 0) {
+            out.emplace_back(function.name);
+        }
     }
 }
 
-void add_script(std::vector<std::string>& out, int id, std::uint32_t times = 1) {
+void add_script(std::vector<std::string>& out, InjectedScript script, std::uint32_t times = 1) {
     for (std::uint32_t i = 0; i < times; ++i) {
-        out.emplace_back(kInjectedScripts[static_cast<std::size_t>(id)]);
+        out.emplace_back(script_file(script));
     }
 }
 
@@ -69,32 +74,23 @@ std::optional<LayerKind> layer_kind(std::string_view name) {
 
 LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs& inputs) {
     LayerSpec spec;
-    switch (kind.value_or(LayerKind::About)) {
-        case LayerKind::Web:
-            add_functions(spec.functions, 0, 29);
-            for (int id = 0; id <= 5; ++id) {
-                add_script(spec.scripts, id);
-            }
-            break;
-        case LayerKind::Overlay:
-            for (const int id : {30, 17, 31, 32, 33, 34}) {
-                add_functions(spec.functions, id, id);
-            }
-            break;
-        case LayerKind::About:
-            if (kind) {
-                add_functions(spec.functions, 35, 36);
-            }
-            break;
+    // A layer of no known kind gets only the functions every layer gets.
+    add_functions(spec.functions, kind ? layer_set_of(*kind) : LayerSet{0});
+    if (kind == LayerKind::Web) {
+        for (const InjectedScript script : kWebClientScripts) {
+            add_script(spec.scripts, script);
+        }
     }
-    add_functions(spec.functions, kWindowFunctionsFirst, kWindowFunctionsLast);
-    add_script(spec.scripts, kScriptCsd);
+    add_functions(spec.functions, kEveryLayer);
+    add_script(spec.scripts, InjectedScript::Csd);
     if (inputs.has_menu_provider) {
-        add_functions(spec.functions, kMenuFunctionsFirst, kMenuFunctionsLast);
-        add_script(spec.scripts, kScriptContextMenu, inputs.in_page_menu_scripts.value_or(0));
+        add_functions(spec.functions, kMenuLayers);
+        add_script(spec.scripts, InjectedScript::ContextMenu,
+                   inputs.in_page_menu_scripts.value_or(0));
     }
     if (kind == LayerKind::Web) {
-        add_script(spec.scripts, kScriptSelectMenu, inputs.in_page_select_scripts.value_or(0));
+        add_script(spec.scripts, InjectedScript::SelectMenu,
+                   inputs.in_page_select_scripts.value_or(0));
         spec.device_profile_json = inputs.device_profile_json;
     }
     spec.shared_textures_enabled = inputs.shared_textures;

@@ -1,14 +1,11 @@
-// The about panel's messages.
-#include <array>
+// The about panel's actions.
 #include <string>
 
 #include "crv_cef/bridge/arguments.h"
-#include "crv_cef/bridge/page_call.h"
+#include "crv_cef/bridge/page_actions.h"
 #include "platform_abi/platform.h"
 
-namespace crv::cef {
-
-namespace {
+namespace crv::cef::actions {
 
 void about_open_path(const PageCall& c) {
     const std::string path = read_text(c.args, 0);
@@ -17,14 +14,7 @@ void about_open_path(const PageCall& c) {
     }
 }
 
-constexpr std::array kAboutMessages{
-    PageMessage{"aboutOpenPath", about_open_path},
-    // The layer leaves the registry once its browser has closed.
-    PageMessage{"aboutDismiss", [](const PageCall& c) { c.layer->close(); }},
-};
+// The layer leaves the registry once its browser has closed.
+void about_dismiss(const PageCall& c) { c.layer->close(); }
 
-}  // namespace
-
-std::span<const PageMessage> about_messages() { return kAboutMessages; }
-
-}  // namespace crv::cef
+}  // namespace crv::cef::actions

@@ -1,19 +1,18 @@
-// The connection overlay's messages: the saved server, the reachability
+// The connection overlay's actions: the saved server, the reachability
 // check and handing the window to the main layer.
-#include <array>
 #include <string>
 
 #include "config/settings.h"
 #include "corvanta/probe.h"
 #include "crv_cef/bridge/app_context.h"
 #include "crv_cef/bridge/arguments.h"
-#include "crv_cef/bridge/page_call.h"
+#include "crv_cef/bridge/page_actions.h"
 #include "crv_cef/bridge/page_settings.h"
 #include "crv_cef/bridge/window_colour.h"
 #include "crv_cef/registry.h"
 #include "logging/logging.h"
 
-namespace crv::cef {
+namespace crv::cef::actions {
 
 namespace {
 
@@ -24,6 +23,8 @@ cef_process_message_t* new_message(const char* name) {
 void set_text(cef_list_value_t* list, std::size_t index, const std::string& text) {
     list->set_string(list, index, cef_cpp::String(text).get());
 }
+
+}  // namespace
 
 void get_saved_server_url(const PageCall& c) {
     cef_process_message_t* reply = new_message("savedServerUrl");
@@ -82,18 +83,4 @@ void cancel_server_connectivity(const PageCall&) {
     }
 }
 
-constexpr std::array kOverlayMessages{
-    PageMessage{"saveServerUrl", save_server_url_message},
-    PageMessage{"setSettingValue", set_setting_value_message},
-    PageMessage{"getSavedServerUrl", get_saved_server_url},
-    PageMessage{"navigateMain", navigate_main},
-    PageMessage{"dismissOverlay", dismiss_overlay},
-    PageMessage{"checkServerConnectivity", check_server_connectivity},
-    PageMessage{"cancelServerConnectivity", cancel_server_connectivity},
-};
-
-}  // namespace
-
-std::span<const PageMessage> overlay_messages() { return kOverlayMessages; }
-
-}  // namespace crv::cef
+}  // namespace crv::cef::actions

@@ -1,22 +1,19 @@
-// The web client's messages: the player, its notifications for the media
-// session, settings, the theme colour and the window.
-#include <array>
+// The web client's actions: the player, its notifications for the media
+// session, the theme colour and the window.
 #include <atomic>
 #include <cstdint>
 
 #include "config/paths.h"
 #include "crv_cef/bridge/arguments.h"
-#include "crv_cef/bridge/page_call.h"
+#include "crv_cef/bridge/page_actions.h"
 #include "crv_cef/bridge/theme_colour.h"
 #include "crv_cef/bridge/window_colour.h"
 #include "crv_cef/hooks.h"
 #include "logging/logging.h"
-#include "mpv/commands.h"
-#include "mpv/load.h"
-#include "mpv/player_state.h"
+#include "mpv/mpv.h"
 #include "platform_abi/platform.h"
 
-namespace crv::cef {
+namespace crv::cef::actions {
 
 namespace {
 
@@ -24,6 +21,8 @@ namespace {
 // (the web client reports them with playerOsdActive).
 enum class OsdWindow : std::uint8_t { Unknown, Windowed, Fullscreen };
 std::atomic<OsdWindow> g_window_at_osd{OsdWindow::Unknown};
+
+}  // namespace
 
 void player_load(const PageCall& c) {
     mpv::LoadRequest request;
@@ -39,6 +38,22 @@ void player_load(const PageCall& c) {
     mpv::player_load(request);
 }
 
+void player_stop(const PageCall&) { mpv::stop_playback(); }
+
+void player_pause(const PageCall&) { mpv::set_pause(true); }
+
+void player_play(const PageCall&) { mpv::set_pause(false); }
+
+void player_seek(const PageCall& c) { mpv::player_seek(read_number(c.args, 0)); }
+
+void player_set_volume(const PageCall& c) { mpv::player_set_volume(read_number(c.args, 0)); }
+
+void player_set_muted(const PageCall& c) { mpv::player_set_muted(read_flag(c.args, 0)); }
+
+void player_set_speed(const PageCall& c) { mpv::player_set_speed(read_number(c.args, 0)); }
+
+void player_set_subtitle(const PageCall& c) { mpv::player_set_subtitle(read_number(c.args, 0)); }
+
 void player_add_subtitle(const PageCall& c) {
     const std::string url = read_text(c.args, 0);
     if (mpv::check_no_nul("playerAddSubtitle url", url)) {
@@ -46,11 +61,25 @@ void player_add_subtitle(const PageCall& c) {
     }
 }
 
+void player_set_audio(const PageCall& c) { mpv::player_set_audio(read_number(c.args, 0)); }
+
 void player_add_audio(const PageCall& c) {
     const std::string url = read_text(c.args, 0);
     if (mpv::check_no_nul("playerAddAudio url", url)) {
         mpv::player_add_audio(url);
     }
+}
+
+void player_set_audio_delay(const PageCall& c) {
+    mpv::player_set_audio_delay(read_real(c.args, 0));
+}
+
+void player_set_subtitle_delay(const PageCall& c) {
+    mpv::player_set_subtitle_delay(read_real(c.args, 0));
+}
+
+void player_set_aspect_mode(const PageCall& c) {
+    mpv::player_set_aspect_mode(read_text(c.args, 0));
 }
 
 void player_osd_active(const PageCall& c) {
@@ -68,14 +97,20 @@ void open_config_dir(const PageCall&) {
     platform_abi::get().open_folder(config::mpv_home_dir());
 }
 
-void save_server_url(const PageCall& c) {
-    save_server_url_message(c);
-    // Forgetting the server (the client settings' reset) shows the
-    // connection screen at once, not at the next start.
-    if (read_text(c.args, 0).empty()) {
-        request_connection_screen();
-    }
+void notify_metadata(const PageCall& c) { mpv::notify_metadata(read_text(c.args, 0)); }
+
+void notify_seek(const PageCall& c) { mpv::notify_seek(read_number(c.args, 0)); }
+
+// The media session follows the player itself; the page's view adds nothing.
+void notify_playback_state(const PageCall&) {}
+
+void notify_artwork(const PageCall& c) { mpv::notify_artwork(read_text(c.args, 0)); }
+
+void notify_queue_change(const PageCall& c) {
+    mpv::notify_queue_change(read_flag(c.args, 0), read_flag(c.args, 1));
 }
+
+void app_exit(const PageCall&) { request_quit_from_page(); }
 
 void theme_color(const PageCall& c) {
     const std::string text = read_text(c.args, 0);
@@ -85,52 +120,6 @@ void theme_color(const PageCall& c) {
     }
 }
 
-constexpr std::array kWebMessages{
-    PageMessage{"playerLoad", player_load},
-    PageMessage{"playerStop", [](const PageCall&) { mpv::stop_playback(); }},
-    PageMessage{"playerPause", [](const PageCall&) { mpv::set_pause(true); }},
-    PageMessage{"playerPlay", [](const PageCall&) { mpv::set_pause(false); }},
-    PageMessage{"playerSeek", [](const PageCall& c) { mpv::player_seek(read_number(c.args, 0)); }},
-    PageMessage{"playerSetVolume",
-                [](const PageCall& c) { mpv::player_set_volume(read_number(c.args, 0)); }},
-    PageMessage{"playerSetMuted",
-                [](const PageCall& c) { mpv::player_set_muted(read_flag(c.args, 0)); }},
-    PageMessage{"playerSetSpeed",
-                [](const PageCall& c) { mpv::player_set_speed(read_number(c.args, 0)); }},
-    PageMessage{"playerSetSubtitle",
-                [](const PageCall& c) { mpv::player_set_subtitle(read_number(c.args, 0)); }},
-    PageMessage{"playerAddSubtitle", player_add_subtitle},
-    PageMessage{"playerSetAudio",
-                [](const PageCall& c) { mpv::player_set_audio(read_number(c.args, 0)); }},
-    PageMessage{"playerAddAudio", player_add_audio},
-    PageMessage{"playerSetAudioDelay",
-                [](const PageCall& c) { mpv::player_set_audio_delay(read_real(c.args, 0)); }},
-    PageMessage{"playerSetSubtitleDelay",
-                [](const PageCall& c) { mpv::player_set_subtitle_delay(read_real(c.args, 0)); }},
-    PageMessage{"playerSetAspectMode",
-                [](const PageCall& c) { mpv::player_set_aspect_mode(read_text(c.args, 0)); }},
-    PageMessage{"playerOsdActive", player_osd_active},
-    PageMessage{"openConfigDir", open_config_dir},
-    PageMessage{"saveServerUrl", save_server_url},
-    PageMessage{"notifyMetadata",
-                [](const PageCall& c) { mpv::notify_metadata(read_text(c.args, 0)); }},
-    PageMessage{"notifySeek", [](const PageCall& c) { mpv::notify_seek(read_number(c.args, 0)); }},
-    // The media session follows the player itself; the page's view adds nothing.
-    PageMessage{"notifyPlaybackState", [](const PageCall&) {}},
-    PageMessage{"notifyArtwork",
-                [](const PageCall& c) { mpv::notify_artwork(read_text(c.args, 0)); }},
-    PageMessage{"notifyQueueChange",
-                [](const PageCall& c) {
-                    mpv::notify_queue_change(read_flag(c.args, 0), read_flag(c.args, 1));
-                }},
-    PageMessage{"appExit", [](const PageCall&) { request_quit_from_page(); }},
-    PageMessage{"setSettingValue", set_setting_value_message},
-    PageMessage{"themeColor", theme_color},
-    PageMessage{"toggleFullscreen", [](const PageCall&) { platform_abi::get().toggle_fullscreen(); }},
-};
+void toggle_fullscreen(const PageCall&) { platform_abi::get().toggle_fullscreen(); }
 
-}  // namespace
-
-std::span<const PageMessage> web_messages() { return kWebMessages; }
-
-}  // namespace crv::cef
+}  // namespace crv::cef::actions

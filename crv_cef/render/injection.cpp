@@ -20,7 +20,7 @@ std::optional<std::string> known_mode(const std::optional<std::string>& name) {
 std::vector<std::string_view> known_script_texts(const LayerSpec& layer) {
     std::vector<std::string_view> texts;
     for (const std::string& name : layer.scripts) {
-        if (!injected_script_id(name)) {
+        if (!is_injected_script(name)) {
             continue;
         }
         if (const EmbeddedFile* file = find_embedded_file(name)) {
@@ -46,7 +46,7 @@ const std::string_view kPaintNudgeScript =
 std::vector<std::string> catalogued_functions(const LayerSpec& layer) {
     std::vector<std::string> names;
     for (const std::string& name : layer.functions) {
-        if (native_function_id(name)) {
+        if (find_native_function(name) != nullptr) {
             names.push_back(name);
         }
     }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "cef/cpp/cef_cpp.h"
 #include "config/settings.h"
+#include "crv_cef/catalogue.h"
 #include "include/capi/cef_values_capi.h"
 #include "tests/support/fake_platform.h"
 
@@ -42,6 +45,10 @@ TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
     EXPECT_EQ(about.functions,
               concat({{"aboutOpenPath", "aboutDismiss"}, kWindowFunctions, kMenuFunctions}));
 
+    const LayerSpec unknown = build_layer_spec(std::nullopt, inputs);
+    EXPECT_EQ(unknown.functions, concat({kWindowFunctions, kMenuFunctions}));
+    EXPECT_EQ(unknown.scripts, (Lines{"csd.js", "context-menu.js"}));
+
     const LayerSpec web = build_layer_spec(LayerKind::Web, inputs);
     ASSERT_EQ(web.functions.size(), 30U + 6U + 2U);
     EXPECT_EQ(web.functions.front(), "playerLoad");
@@ -58,6 +65,24 @@ TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
     const LayerSpec bare = build_layer_spec(LayerKind::Web, inputs);
     EXPECT_EQ(bare.functions.back(), "csdReady");
     EXPECT_EQ(bare.scripts.back(), "csd.js");
+}
+
+// The dispatch finds a message's row by name: a second row of the same name
+// would never be reached, and a layer given a name twice would bind it twice.
+TEST(LayerSpecs, EachFunctionIsCataloguedOnceAndGivenOnce) {
+    std::set<std::string_view> names;
+    for (const NativeFunction& function : native_functions()) {
+        EXPECT_TRUE(names.insert(function.name).second) << function.name;
+        EXPECT_EQ(find_native_function(function.name), &function);
+    }
+    EXPECT_EQ(find_native_function("popupOptions"), nullptr);
+    for (const std::optional<LayerKind> kind :
+         {std::optional{LayerKind::Web}, std::optional{LayerKind::Overlay},
+          std::optional{LayerKind::About}, std::optional<LayerKind>{}}) {
+        const Lines functions = build_layer_spec(kind, LayerSpecInputs{}).functions;
+        const std::set<std::string> distinct(functions.begin(), functions.end());
+        EXPECT_EQ(distinct.size(), functions.size());
+    }
 }
 
 TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "config/settings.h"
 #include "crv_cef/bridge/window_colour.h"
+#include "crv_cef/hooks.h"
 #include "crv_cef/registry.h"
 #include "tests/support/http_test_server.h"
 #include "tests/unit/crv_cef/bridge/fixture.h"
@@ -30,6 +32,11 @@ HttpResponse answer(int status, std::string body = "") {
 
 class BridgeOverlay : public BridgeTest {
 protected:
+    void TearDown() override {
+        set_connection_screen_action(nullptr);
+        BridgeTest::TearDown();
+    }
+
     static Lines messages_named(const LayerPtr& layer, std::string_view prefix) {
         Lines out;
         for (const std::string& message : renderer_messages(layer)) {
@@ -42,6 +49,8 @@ protected:
 };
 
 TEST_F(BridgeOverlay, TheSavedServerIsReadAndSaved) {
+    std::atomic<int> screens{0};
+    set_connection_screen_action([&screens] { ++screens; });
     const LayerPtr overlay = open(LayerKind::Overlay, kOverlayPage);
     send(overlay, "getSavedServerUrl");
     send(overlay, "saveServerUrl", {"http://typed:8096"});
@@ -50,6 +59,9 @@ TEST_F(BridgeOverlay, TheSavedServerIsReadAndSaved) {
         [] { return saved_file().find(R"("serverUrl": "http://typed:8096")") != std::string::npos; }))
         << saved_file();
     send(overlay, "saveServerUrl");  // no argument clears it
+    // Unlike the web client's, the overlay's reset does not ask for the
+    // connection screen: the overlay is that screen.
+    EXPECT_EQ(screens.load(), 0);
     send(overlay, "getSavedServerUrl");
     send(overlay, "setSettingValue", {"main", "audioChannels", "5.1"});
     EXPECT_EQ(messages_named(overlay, "savedServerUrl("),
