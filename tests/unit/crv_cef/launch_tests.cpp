@@ -18,13 +18,30 @@ namespace {
 using Lines = std::vector<std::string>;
 namespace pa = platform_abi;
 
-Lines fixed_lines() {
-    Lines lines;
-    for (const Switch& entry : fixed_switches()) {
-        lines.push_back(entry.value ? entry.name + "=" + *entry.value : entry.name);
-    }
-    return lines;
-}
+// The switches every process gets, written out: a switch dropped from or
+// changed in the program's table shows here.
+const Lines kFixedSwitches{
+    "disable-background-networking",
+    "disable-client-side-phishing-detection",
+    "disable-default-apps",
+    "disable-extensions",
+    "disable-component-update",
+    "disable-sync",
+    "disable-translate",
+    "disable-domain-reliability",
+    "disable-breakpad",
+    "disable-notifications",
+    "disable-spell-checking",
+    "no-pings",
+    "bwsi",
+    "disable-features=PushMessaging,BackgroundSync,SafeBrowsing,Translate,OptimizationHints,"
+    "MediaRouter,DialMediaRouteProvider,AcceptCHFrame,AutofillServerCommunication,"
+    "CertificateTransparencyComponentUpdater,SyncNotificationServiceWhenSignedIn,SpellCheck,"
+    "SpellCheckService,PasswordManager",
+    "google-api-key=",
+    "google-default-client-id=",
+    "google-default-client-secret=",
+};
 
 TEST(CefLaunch, ExtraSwitchesFollowOptionsAndDisplayServer) {
     struct Case {
@@ -133,12 +150,10 @@ TEST_F(CefLaunchProcesses, BrowserGetsExtraSwitchesAfterTheFixedOnesRendererNeve
     EXPECT_EQ(launch_config().remote_debugging_port, 0);
     start(PaintMode::Software, answers);
 
-    Lines browser = fixed_lines();
+    Lines browser = kFixedSwitches;
     browser.insert(browser.end(), {"disable-gpu-compositing", "ozone-platform=x11", "=value"});
     EXPECT_EQ(cef_sim::command_line(cef_sim::Process::Browser), browser);
-    EXPECT_EQ(cef_sim::command_line(cef_sim::Process::Renderer), fixed_lines());
-    EXPECT_EQ(fixed_lines().size(), 17U);
-    EXPECT_EQ(fixed_lines()[16], "google-default-client-secret=");
+    EXPECT_EQ(cef_sim::command_line(cef_sim::Process::Renderer), kFixedSwitches);
     const std::vector<std::pair<std::string, int>> schemes{{"app", 83}};
     EXPECT_EQ(cef_sim::custom_schemes(cef_sim::Process::Browser), schemes);
     EXPECT_EQ(cef_sim::custom_schemes(cef_sim::Process::Renderer), schemes);

@@ -229,13 +229,15 @@ TEST_F(BridgeOverlay, AnotherCheckAndACancelEndTheRunningCheckAndCancelResetsThe
 }
 
 TEST_F(BridgeOverlay, ACheckWithoutAnAddressStartsNothing) {
-    HttpTestServer server([](const HttpRequest&) { return answer(404); });
+    HttpTestServer saved([](const HttpRequest&) { return answer(404); });
+    // A check that fell back to the saved server would reach this one.
+    config::set_server_url(saved.url("/"));
     const LayerPtr overlay = open(LayerKind::Overlay, kOverlayPage);
     send(overlay, "checkServerConnectivity");
+    EXPECT_FALSE(saved.wait_for_requests(1, 500ms));
     send(overlay, "navigateMain");  // no main layer: only the settings change
     send(overlay, "dismissOverlay");
     EXPECT_TRUE(messages_named(overlay, "serverConnectivityResult(").empty());
-    EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(config::read_setting(&config::Settings::server_url), "");
 }
 

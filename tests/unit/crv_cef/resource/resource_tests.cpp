@@ -174,13 +174,12 @@ TEST_F(ResourceScheme, AboutScriptStartsWithItsData) {
 }
 
 TEST_F(ResourceScheme, LogoIsReadInChunks) {
+    // The logo's 72342 bytes through reads of at most 4096 bytes: 17 full
+    // reads and one of 2710; the final read returns 0 and is not counted.
     const cef_sim::FetchResult result = fetch("app://resources/logo.png");
-    const std::size_t size = find_served_file("logo.png")->bytes.size();
-    EXPECT_EQ(result.body.size(), size);
-    EXPECT_EQ(result.data_reads, static_cast<int>((size + 4095) / 4096));
-    if (size == 72342) {
-        EXPECT_EQ(result.data_reads, 18);  // the final read returns 0 and is not counted
-    }
+    ASSERT_EQ(find_served_file("logo.png")->bytes.size(), 72342U);
+    EXPECT_EQ(result.body.size(), 72342U);
+    EXPECT_EQ(result.data_reads, 18);
 }
 
 }  // namespace
