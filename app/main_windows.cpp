@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_links_windows.h"
 #include "app/startup.h"
 #include "base/parent_console.h"
 #include "base/utf8_arguments.h"
@@ -38,6 +37,5 @@ int main() {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    crv::app::install_windows_program_links();
     return crv::app::start(static_cast<int>(arguments.size()), argv.data());
 }

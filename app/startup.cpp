@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/fatal_hook.h"
 #include "app/player_startup.h"
+#include "app/program_links.h"
 #include "app/quit_request.h"
 #include "app/run.h"
 #include "app/version_output.h"
@@ -21,7 +22,7 @@
 #include "crv_cef/main_args.h"
 #include "crv_cef/version.h"
 #include "logging/logging.h"
-#include "mpv/player_slot.h"
+#include "mpv/mpv.h"
 #include "platform_abi/native_platform.h"
 #include "platform_abi/platform.h"
 
@@ -86,6 +87,7 @@ bool hand_over_to_running_instance() {
 
 int start_up(int argc, char** argv) {
     install_fatal_hook();
+    install_program_links();
     platform_abi::install(platform_abi::native_platform_table());
     if (const platform_abi::MessagePumpDriver* pump = platform_abi::get().message_pump_driver()) {
         pump->on_installed();

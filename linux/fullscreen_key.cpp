@@ -7,9 +7,8 @@ constexpr std::int32_t kKeyF = 0x46;
 constexpr std::int32_t kKeyF11 = 0x7A;
 }  // namespace
 
-bool is_fullscreen_shortcut(std::int32_t windows_key_code, const mpv::StateBlock& playback) {
-    return (windows_key_code == kKeyF || windows_key_code == kKeyF11) && playback.active &&
-           playback.media_kind == mpv::MediaKind::Video && playback.playback_state != mpv::PlaybackState::Stopped;
+bool is_fullscreen_shortcut(std::int32_t windows_key_code, bool video_playing) {
+    return (windows_key_code == kKeyF || windows_key_code == kKeyF11) && video_playing;
 }
 
 }  // namespace crv::linux_platform

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-#include "mpv/notification.h"
-
 namespace crv::linux_platform {
 
-bool is_fullscreen_shortcut(std::int32_t windows_key_code, const mpv::StateBlock& playback);
+bool is_fullscreen_shortcut(std::int32_t windows_key_code, bool video_playing);
 
 }  // namespace crv::linux_platform

@@ -9,8 +9,8 @@
 #include "linux/fullscreen_key.h"
 #include "linux/key_codes.h"
 #include "linux/window_ops.h"
-#include "mpv/coordinator.h"
 #include "platform_abi/browser_bridge.h"
+#include "platform_abi/program_links.h"
 
 namespace crv::linux_platform {
 
@@ -110,7 +110,8 @@ void InputEvents::key_press(XKeyEvent& event) {
     }
     const std::optional<KeyCode> key = key_of(event, effective);
     const std::int32_t code = key ? key->windows_key_code : 0;
-    if (is_fullscreen_shortcut(code, mpv::playback_snapshot())) {
+    const pa::ProgramLinks links = pa::program_links();
+    if (is_fullscreen_shortcut(code, links.video_playing && links.video_playing())) {
         toggle_fullscreen();
         return;
     }

@@ -1,12 +1,11 @@
 #include "linux/player_overlays.h"
 
-#include <mpv/client.h>
-
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "logging/logging.h"
-#include "mpv/player_slot.h"
+#include "platform_abi/program_links.h"
 
 namespace crv::linux_platform {
 
@@ -39,13 +38,12 @@ public:
 
 private:
     static void run(const char* name, const char** words) {
-        mpv_handle* handle = mpv::player_handle();
-        if (handle == nullptr) {
+        const platform_abi::ProgramLinks links = platform_abi::program_links();
+        if (!links.run_player_command) {
             return;
         }
-        const int result = mpv_command(handle, words);
-        if (result < 0) {
-            CRV_DEBUG("platform", "{} failed: {}", name, mpv_error_string(result));
+        if (const std::optional<std::string> error = links.run_player_command(words)) {
+            CRV_DEBUG("platform", "{} failed: {}", name, *error);
         }
     }
 };

@@ -1,69 +1,60 @@
 #include "linux/window_ops.h"
 
-#include <atomic>
+#include <mutex>
 
-#include "mpv/commands.h"
-#include "mpv/player_slot.h"
-#include "mpv/player_state.h"
+#include "platform_abi/fullscreen_plan.h"
+#include "platform_abi/program_links.h"
 
 namespace crv::linux_platform {
 
+namespace pa = platform_abi;
+
 namespace {
 
+std::mutex g_fullscreen_mutex;  // guards g_maximized_before_fullscreen
 // Set when fullscreen begins on a maximised window, taken when it ends.
-std::atomic<bool> g_maximized_before_fullscreen{false};
+bool g_maximized_before_fullscreen = false;
 
-// Requests made before the switch into fullscreen.
-void before_entering() {
-    g_maximized_before_fullscreen = mpv::player_state().maximized.load();
-    mpv::set_property_flag_async("window-minimized", false);
-}
-
-// Requests made after the switch out of fullscreen.
-void after_leaving() {
-    if (g_maximized_before_fullscreen.exchange(false)) {
-        mpv::set_property_flag_async("window-maximized", true);
+// The player's own window has no layer to freeze: only the player's reports
+// and what was remembered decide.
+void change_fullscreen(bool on, bool toggle) {
+    const pa::ProgramLinks links = pa::program_links();
+    if (!links.player_exists || !links.player_exists() || !links.player_window_report) {
+        return;
     }
+    const pa::WindowStateSnapshot report = links.player_window_report();
+    pa::FullscreenFacts facts;
+    facts.toggle = toggle;
+    facts.player_fullscreen = report.fullscreen;
+    facts.on = toggle ? !report.fullscreen : on;
+    facts.zoomed = report.maximized;
+    pa::FullscreenPlan plan;
+    {
+        std::lock_guard lock(g_fullscreen_mutex);
+        facts.maximized_before = g_maximized_before_fullscreen;
+        plan = pa::plan_fullscreen(facts);
+        g_maximized_before_fullscreen = plan.maximized_before;
+    }
+    pa::send_player_requests(plan.requests, links);
 }
 
 }  // namespace
 
-void set_fullscreen(bool on) {
-    if (mpv::player_handle() == nullptr || on == mpv::player_state().fullscreen.load()) {
-        return;
-    }
-    if (on) {
-        before_entering();
-        mpv::set_property_flag_async("fullscreen", true);
-    } else {
-        mpv::set_property_flag_async("fullscreen", false);
-        after_leaving();
-    }
-}
+void set_fullscreen(bool on) { change_fullscreen(on, false); }
 
-void toggle_fullscreen() {
-    if (mpv::player_handle() == nullptr) {
-        return;
-    }
-    const bool entering = !mpv::player_state().fullscreen.load();
-    if (entering) {
-        before_entering();
-    }
-    mpv::command_async({"cycle", "fullscreen"});
-    if (!entering) {
-        after_leaving();
-    }
-}
+void toggle_fullscreen() { change_fullscreen(false, true); }
 
 void toggle_maximize() {
-    if (mpv::player_handle() != nullptr) {
-        mpv::set_property_flag_async("window-maximized", !mpv::player_state().maximized.load());
+    const pa::ProgramLinks links = pa::program_links();
+    if (links.player_exists && links.player_exists() && links.player_window_report && links.set_player_flag) {
+        links.set_player_flag("window-maximized", !links.player_window_report().maximized);
     }
 }
 
 void minimize() {
-    if (mpv::player_handle() != nullptr) {
-        mpv::set_property_flag_async("window-minimized", true);
+    const pa::ProgramLinks links = pa::program_links();
+    if (links.player_exists && links.player_exists() && links.set_player_flag) {
+        links.set_player_flag("window-minimized", true);
     }
 }
 

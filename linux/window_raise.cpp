@@ -7,7 +7,7 @@
 #include "linux/player_window_x11.h"
 #include "linux/root_client_message.h"
 #include "linux/x11_connection.h"
-#include "mpv/commands.h"
+#include "platform_abi/program_links.h"
 
 namespace crv::linux_platform {
 
@@ -31,7 +31,9 @@ void raise_player_window() {
     }
     // The player keeps its own minimised flag; it must not think the window
     // is still minimised once it shows again.
-    mpv::set_property_flag_async("window-minimized", false);
+    if (const platform_abi::ProgramLinks links = platform_abi::program_links(); links.set_player_flag) {
+        links.set_player_flag("window-minimized", false);
+    }
     // Mapping an iconic window makes it normal again, with or without a
     // window manager.
     XMapRaised(display.get(), *window);

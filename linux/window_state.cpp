@@ -2,18 +2,21 @@
 
 #include "linux/player_window_x11.h"
 #include "linux/x11_display.h"
-#include "mpv/player_state.h"
+#include "platform_abi/program_links.h"
 
 namespace crv::linux_platform {
 
 platform_abi::WindowStateSnapshot window_state_snapshot() {
-    platform_abi::WindowStateSnapshot snapshot = mpv::player_window_snapshot();
+    const platform_abi::ProgramLinks links = platform_abi::program_links();
+    platform_abi::WindowStateSnapshot snapshot =
+        links.player_window_report ? links.player_window_report() : platform_abi::WindowStateSnapshot{};
     snapshot.position = player_window_position();
     return snapshot;
 }
 
 float current_display_scale() {
-    const double reported = mpv::player_state().display_scale.load();
+    const platform_abi::ProgramLinks links = platform_abi::program_links();
+    const double reported = links.player_display_scale ? links.player_display_scale() : 0.0;
     if (reported > 0) {
         return static_cast<float>(reported);
     }

@@ -7,11 +7,11 @@
 
 #include "logging/logging.h"
 #include "platform_abi/browser_bridge.h"
+#include "platform_abi/fullscreen_plan.h"
+#include "platform_abi/program_links.h"
 #include "platform_abi/window_events.h"
 #include "windows/dwm_values.h"
-#include "windows/fullscreen_plan.h"
 #include "windows/placement.h"
-#include "windows/program_links.h"
 
 namespace crv::windows {
 
@@ -32,11 +32,11 @@ const InputWindowLinks kInputLinks{
     GetKeyState,
     system_click_limits,
     [] {
-        const ProgramLinks links = program_links();
+        const pa::ProgramLinks links = pa::program_links();
         return links.video_playing && links.video_playing();
     },
     [] {
-        const ProgramLinks links = program_links();
+        const pa::ProgramLinks links = pa::program_links();
         if (links.request_quit) {
             links.request_quit();
         }
@@ -66,7 +66,7 @@ HWND VideoWindowPlatform::video_window() const {
 }
 
 bool VideoWindowPlatform::attach() {
-    const ProgramLinks links = program_links();
+    const pa::ProgramLinks links = pa::program_links();
     const std::optional<std::int64_t> id = links.player_window_id ? links.player_window_id() : std::nullopt;
     if (!id || *id == 0) {
         CRV_ERROR("crv_windows::platform", "Failed to get window-id from mpv");
@@ -117,7 +117,7 @@ void VideoWindowPlatform::detach() {
 }
 
 float VideoWindowPlatform::current_display_scale() {
-    const ProgramLinks links = program_links();
+    const pa::ProgramLinks links = pa::program_links();
     const double reported = links.player_display_scale ? links.player_display_scale() : 0.0;
     {
         std::lock_guard lock(m_mutex);
@@ -134,7 +134,7 @@ float VideoWindowPlatform::current_display_scale() {
 
 void VideoWindowPlatform::on_window_message(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CLOSE) {
-        const ProgramLinks links = program_links();
+        const pa::ProgramLinks links = pa::program_links();
         if (links.request_quit) {
             links.request_quit();
         }
@@ -193,11 +193,11 @@ void VideoWindowPlatform::set_fullscreen(bool on) { change_fullscreen(on, false)
 void VideoWindowPlatform::toggle_fullscreen() { change_fullscreen(false, true); }
 
 void VideoWindowPlatform::change_fullscreen(bool on, bool toggle) {
-    const ProgramLinks links = program_links();
+    const pa::ProgramLinks links = pa::program_links();
     if (!links.player_exists || !links.player_exists()) {
         return;
     }
-    FullscreenFacts facts;
+    pa::FullscreenFacts facts;
     facts.toggle = toggle;
     facts.player_fullscreen = links.player_window_report ? links.player_window_report().fullscreen : false;
     facts.on = toggle ? !facts.player_fullscreen : on;
@@ -205,12 +205,12 @@ void VideoWindowPlatform::change_fullscreen(bool on, bool toggle) {
     const HWND window = video_window();
     facts.zoomed = window != nullptr && IsZoomed(window) != FALSE;
     facts.iconic = window != nullptr && IsIconic(window) != FALSE;
-    FullscreenPlan plan;
+    pa::FullscreenPlan plan;
     {
         std::lock_guard lock(m_mutex);
         facts.frameless = m_frameless;
         facts.maximized_before = m_maximized_before_fullscreen;
-        plan = plan_fullscreen(facts);
+        plan = pa::plan_fullscreen(facts);
         m_maximized_before_fullscreen = plan.maximized_before;
     }
     if (plan.end_freeze) {
@@ -219,15 +219,7 @@ void VideoWindowPlatform::change_fullscreen(bool on, bool toggle) {
     if (plan.freeze) {
         m_compositor.freeze();
     }
-    for (const PlayerRequest& request : plan.requests) {
-        if (request.kind == PlayerRequest::Kind::CycleFullscreen) {
-            if (links.cycle_fullscreen) {
-                links.cycle_fullscreen();
-            }
-        } else if (links.set_player_flag) {
-            links.set_player_flag(request.property, request.value);
-        }
-    }
+    pa::send_player_requests(plan.requests, links);
 }
 
 std::optional<pa::WindowPosition> VideoWindowPlatform::window_position() const {
@@ -239,7 +231,7 @@ std::optional<pa::WindowPosition> VideoWindowPlatform::window_position() const {
 }
 
 pa::WindowStateSnapshot VideoWindowPlatform::window_state() const {
-    const ProgramLinks links = program_links();
+    const pa::ProgramLinks links = pa::program_links();
     pa::WindowStateSnapshot snapshot = links.player_window_report ? links.player_window_report()
                                                                   : pa::WindowStateSnapshot{};
     snapshot.position = window_position();

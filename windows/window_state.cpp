@@ -1,8 +1,8 @@
 // The table's window-state operations on the process's own video window.
 #include "windows/window_state.h"
 
+#include "platform_abi/program_links.h"
 #include "windows/process_platform.h"
-#include "windows/program_links.h"
 
 namespace crv::windows {
 
@@ -29,7 +29,7 @@ pa::WindowStateProvider window_state_source() {
 void set_cursor(pa::CursorType cursor) { process_platform().input_window().set_cursor(cursor); }
 
 void set_sleep_inhibit(pa::SleepInhibit level) {
-    const ProgramLinks links = program_links();
+    const pa::ProgramLinks links = pa::program_links();
     if (!links.post_ui_task) {
         return;
     }

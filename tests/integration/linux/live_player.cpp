@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../../unit/mpv/media_fixture.h"
+#include "app/program_links.h"
 #include "linux/player_window_x11.h"
 #include "linux/x11_connection.h"
 #include "mpv/mpv.h"
@@ -107,6 +108,8 @@ void LivePlayer::SetUpTestSuite() {
         pa::install(pa::native_platform_table());
         pa::install_browser_bridge(kRecordingBridge);
     }
+    // The platform reaches the player through the program's own links.
+    app::install_program_links();
     mpv::BootParams params;
     params.window_kind = pa::kDisplayServerX11;
     params.geometry = "320x240+0+0";

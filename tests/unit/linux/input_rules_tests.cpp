@@ -105,24 +105,12 @@ TEST(CursorShapes, EachBrowserCursorHasAnXShapeAndNoneHidesThePointer) {
     EXPECT_FALSE(cursor_glyph(37));
 }
 
-TEST(FullscreenShortcut, OnlyFAndF11WhileAVideoIsUnderway) {
-    mpv::StateBlock video;
-    video.active = true;
-    video.media_kind = mpv::MediaKind::Video;
-    video.playback_state = mpv::PlaybackState::Paused;
-    EXPECT_TRUE(is_fullscreen_shortcut(0x46, video));
-    EXPECT_TRUE(is_fullscreen_shortcut(0x7A, video));
-    EXPECT_FALSE(is_fullscreen_shortcut(0x47, video));
-
-    mpv::StateBlock stopped = video;
-    stopped.playback_state = mpv::PlaybackState::Stopped;
-    mpv::StateBlock audio = video;
-    audio.media_kind = mpv::MediaKind::Audio;
-    mpv::StateBlock inactive = video;
-    inactive.active = false;
-    for (const mpv::StateBlock& state : {stopped, audio, inactive}) {
-        EXPECT_FALSE(is_fullscreen_shortcut(0x46, state));
-    }
+TEST(FullscreenShortcut, OnlyFAndF11WhileAVideoPlays) {
+    EXPECT_TRUE(is_fullscreen_shortcut(0x46, true));
+    EXPECT_TRUE(is_fullscreen_shortcut(0x7A, true));
+    EXPECT_FALSE(is_fullscreen_shortcut(0x47, true));
+    EXPECT_FALSE(is_fullscreen_shortcut(0x46, false));
+    EXPECT_FALSE(is_fullscreen_shortcut(0x7A, false));
 }
 
 TEST(MoveResize, EdgeSetsMapToTheWindowManagersDirections) {

@@ -1,6 +1,6 @@
 // Fullscreen transitions as decisions: the requests to the player in order,
 // the freeze of the main layer, and the maximised state kept across.
-#include "windows/fullscreen_plan.h"
+#include "platform_abi/fullscreen_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-namespace crv::windows {
+namespace crv::platform_abi {
 namespace {
 
 std::string describe(const FullscreenPlan& plan) {
@@ -83,4 +83,4 @@ TEST(FullscreenPlan, AMaximisedWindowReturnsMaximisedOnce) {
 }
 
 }  // namespace
-}  // namespace crv::windows
+}  // namespace crv::platform_abi

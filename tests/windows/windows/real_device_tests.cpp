@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform_abi/program_links.h"
 #include "platform_abi/window_events.h"
 #include "tests/windows/support/video_window.h"
 #include "tests/windows/windows/log_lines.h"
@@ -23,7 +24,6 @@
 #include "windows/composition_device_d3d.h"
 #include "windows/compositor.h"
 #include "windows/process_platform.h"
-#include "windows/program_links.h"
 #include "windows/window_state.h"
 
 namespace crv::windows {
@@ -32,9 +32,9 @@ namespace {
 namespace pa = platform_abi;
 
 void link_to(HWND window) {
-    ProgramLinks links;
+    pa::ProgramLinks links;
     links.player_window_id = [window] { return std::optional<std::int64_t>(reinterpret_cast<std::intptr_t>(window)); };
-    install_program_links(std::move(links));
+    pa::install_program_links(std::move(links));
 }
 
 DWORD handle_count() {
@@ -176,7 +176,7 @@ TEST(RealSoftwarePaintUpload, APaintAndTheChangedPartsOfTheNextLandInTheTextureW
 
 TEST(RealWindowState, PositionSnapshotSleepAndCaptionOnARealWindow) {
     crv::testing::VideoWindow video;
-    ProgramLinks links;
+    pa::ProgramLinks links;
     links.player_window_id = [&] { return std::optional<std::int64_t>(reinterpret_cast<std::intptr_t>(video.handle())); };
     links.player_window_report = [] {
         pa::WindowStateSnapshot snapshot;
@@ -187,7 +187,7 @@ TEST(RealWindowState, PositionSnapshotSleepAndCaptionOnARealWindow) {
     };
     links.player_display_scale = [] { return 0.0; };
     links.post_ui_task = [](std::function<void()> task) { task(); };
-    install_program_links(links);
+    pa::install_program_links(links);
     EXPECT_FALSE(window_position()) << "no window before attach";
     attach_video_window();  // fails here at the device, after taking the window
 

@@ -17,12 +17,12 @@
 
 #include <fmt/format.h>
 
+#include "platform_abi/program_links.h"
 #include "platform_abi/window_events.h"
 #include "tests/windows/support/video_window.h"
 #include "tests/windows/windows/fake_composition_device.h"
 #include "tests/windows/windows/log_lines.h"
 #include "tests/windows/windows/paint.h"
-#include "windows/program_links.h"
 
 namespace crv::windows {
 namespace {
@@ -84,7 +84,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(m_video.handle(), nullptr);
-        ProgramLinks links;
+        pa::ProgramLinks links;
         links.player_window_id = [this] { return std::optional<std::int64_t>(reinterpret_cast<std::intptr_t>(m_video.handle())); };
         links.player_exists = [] { return true; };
         links.player_display_scale = [] { return 1.5; };
@@ -100,7 +100,7 @@ protected:
         };
         links.cycle_fullscreen = [this] { m_journal.add("cycle fullscreen"); };
         links.request_quit = [this] { m_journal.add("quit"); };
-        install_program_links(std::move(links));
+        pa::install_program_links(std::move(links));
         pa::install_window_visibility_action([this](bool visible) { m_journal.add(visible ? "shown" : "hidden"); });
         ASSERT_TRUE(m_platform.attach());
     }
@@ -275,16 +275,16 @@ TEST_F(MaximisedVideoWindowTest, AMaximisedWindowReturnsMaximisedFromFullscreen)
 
 TEST(VideoWindowPlatformAttach, WithoutThePlayersWindowAttachFails) {
     testing::LogLines log;
-    ProgramLinks links;
+    pa::ProgramLinks links;
     links.player_window_id = [] { return std::optional<std::int64_t>(0); };
-    install_program_links(links);
+    pa::install_program_links(links);
     int made = 0;
     VideoWindowPlatform platform([&](HWND) -> DeviceResult<CompositionDevice> {
         ++made;
         return std::string("unused");
     });
     EXPECT_FALSE(platform.attach());
-    install_program_links({});
+    pa::install_program_links({});
     EXPECT_FALSE(platform.attach());
     EXPECT_TRUE(log.wait_for("Failed to get window-id from mpv"));
     EXPECT_EQ(made, 0);

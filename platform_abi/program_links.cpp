@@ -1,8 +1,8 @@
-#include "windows/program_links.h"
+#include "platform_abi/program_links.h"
 
 #include <mutex>
 
-namespace crv::windows {
+namespace crv::platform_abi {
 
 namespace {
 
@@ -21,4 +21,4 @@ ProgramLinks program_links() {
     return g_links;
 }
 
-}  // namespace crv::windows
+}  // namespace crv::platform_abi

@@ -2,14 +2,17 @@
 // order, whether the main layer is blanked or shown again, and what is kept
 // to undo the transition (whether the window was maximised before). A plain
 // decision over what the window and the player report, so tests can walk
-// every case.
+// every case. Every platform takes it: a platform whose layers need no freeze
+// leaves the window facts it does not track false and ignores the freeze.
 #pragma once
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-namespace crv::windows {
+#include "platform_abi/program_links.h"
+
+namespace crv::platform_abi {
 
 struct FullscreenFacts {
     bool on = false;                  // the state asked for
@@ -40,4 +43,7 @@ struct FullscreenPlan {
 
 FullscreenPlan plan_fullscreen(const FullscreenFacts& facts);
 
-}  // namespace crv::windows
+// Sends a plan's requests to the player through the links, in order.
+void send_player_requests(const std::vector<PlayerRequest>& requests, const ProgramLinks& links);
+
+}  // namespace crv::platform_abi

@@ -1,19 +1,21 @@
-// What the Windows platform reaches outside itself: the player (its window,
-// its reports and its requests), the playback coordinator's "a video plays",
-// the program's quit request and the CEF UI thread. The program installs the
-// real links once at start, before the platform table is used; tests install
-// their own. Until then (or for a link left empty) the platform behaves as if
-// there were no player.
+// What a platform asks of the rest of the program: the player (its window,
+// its reports, its requests and commands), the playback coordinator's "a
+// video plays", the program's quit request and the CEF UI thread. The
+// platforms sit below the player and the browser host, so they reach them
+// only through these links, which the program installs once at start, before
+// the platform table is used; tests install their own. Until then (or for a
+// link left empty) a platform behaves as if there were no player.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform_abi/platform.h"
 
-namespace crv::windows {
+namespace crv::platform_abi {
 
 struct ProgramLinks {
     // The player's "window-id"; nothing without a player, or when it fails.
@@ -24,10 +26,14 @@ struct ProgramLinks {
     std::function<double()> player_display_scale;
     // The player's window report: size known, logical and physical sizes,
     // scale, maximised and fullscreen (the position is the platform's).
-    std::function<platform_abi::WindowStateSnapshot()> player_window_report;
+    std::function<WindowStateSnapshot()> player_window_report;
     // Fire-and-forget player requests: a flag property, and "cycle fullscreen".
     std::function<void(std::string_view property, bool value)> set_player_flag;
     std::function<void()> cycle_fullscreen;
+    // Runs a player command (a null-terminated word list) and waits for it;
+    // the player's error text when it fails, nothing on success or without a
+    // player.
+    std::function<std::optional<std::string>(const char** words)> run_player_command;
     // A video is playing (active, video, not stopped): "F" and F11 switch
     // fullscreen instead of reaching the page.
     std::function<bool()> video_playing;
@@ -43,4 +49,4 @@ void install_program_links(ProgramLinks links);
 // A copy of the installed links (empty ones before any install).
 ProgramLinks program_links();
 
-}  // namespace crv::windows
+}  // namespace crv::platform_abi

@@ -1,6 +1,6 @@
-#include "windows/fullscreen_plan.h"
+#include "platform_abi/fullscreen_plan.h"
 
-namespace crv::windows {
+namespace crv::platform_abi {
 
 FullscreenPlan plan_fullscreen(const FullscreenFacts& facts) {
     FullscreenPlan plan;
@@ -29,4 +29,16 @@ FullscreenPlan plan_fullscreen(const FullscreenFacts& facts) {
     return plan;
 }
 
-}  // namespace crv::windows
+void send_player_requests(const std::vector<PlayerRequest>& requests, const ProgramLinks& links) {
+    for (const PlayerRequest& request : requests) {
+        if (request.kind == PlayerRequest::Kind::CycleFullscreen) {
+            if (links.cycle_fullscreen) {
+                links.cycle_fullscreen();
+            }
+        } else if (links.set_player_flag) {
+            links.set_player_flag(request.property, request.value);
+        }
+    }
+}
+
+}  // namespace crv::platform_abi

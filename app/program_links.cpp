@@ -1,4 +1,4 @@
-#include "app/program_links_windows.h"
+#include "app/program_links.h"
 
 #include <mpv/client.h>
 
@@ -6,11 +6,7 @@
 
 #include "app/quit_request.h"
 #include "crv_cef/tasks.h"
-#include "mpv/commands.h"
-#include "mpv/coordinator.h"
-#include "mpv/player_slot.h"
-#include "mpv/player_state.h"
-#include "windows/program_links.h"
+#include "platform_abi/program_links.h"
 
 namespace crv::app {
 
@@ -25,16 +21,27 @@ std::optional<std::int64_t> player_window_id() {
     return id;
 }
 
-bool video_playing() {
-    const mpv::StateBlock playback = mpv::playback_snapshot();
-    return playback.active && playback.media_kind == mpv::MediaKind::Video &&
-           playback.playback_state != mpv::PlaybackState::Stopped;
+std::optional<std::string> run_player_command(const char** words) {
+    mpv_handle* handle = mpv::player_handle();
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    const int result = mpv_command(handle, words);
+    if (result < 0) {
+        return std::string(mpv_error_string(result));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-void install_windows_program_links() {
-    windows::ProgramLinks links;
+bool video_playing(const mpv::StateBlock& playback) {
+    return playback.active && playback.media_kind == mpv::MediaKind::Video &&
+           playback.playback_state != mpv::PlaybackState::Stopped;
+}
+
+void install_program_links() {
+    platform_abi::ProgramLinks links;
     links.player_window_id = player_window_id;
     links.player_exists = [] { return mpv::player_handle() != nullptr; };
     links.player_display_scale = [] { return mpv::player_state().display_scale.load(); };
@@ -43,10 +50,11 @@ void install_windows_program_links() {
         mpv::set_property_flag_async(std::string(property).c_str(), value);
     };
     links.cycle_fullscreen = [] { mpv::command_async({"cycle", "fullscreen"}); };
-    links.video_playing = video_playing;
+    links.run_player_command = run_player_command;
+    links.video_playing = [] { return video_playing(mpv::playback_snapshot()); };
     links.request_quit = request_quit;
     links.post_ui_task = [](std::function<void()> task) { cef::post_ui_task(std::move(task)); };
-    windows::install_program_links(std::move(links));
+    platform_abi::install_program_links(std::move(links));
 }
 
 }  // namespace crv::app
