@@ -5,7 +5,7 @@
 #include "crv_cef/bridge/window_colour.h"
 #include "crv_cef/registry.h"
 #include "logging/logging.h"
-#include "mpv/hooks.h"
+#include "mpv/mpv.h"
 #include "platform_abi/platform.h"
 
 namespace crv::app {

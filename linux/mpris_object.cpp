@@ -15,9 +15,7 @@
 #include "base/utf8.h"
 #include "linux/window_raise.h"
 #include "logging/logging.h"
-#include "mpv/commands.h"
-#include "mpv/hooks.h"
-#include "mpv/player_slot.h"
+#include "mpv/mpv.h"
 
 namespace crv::linux_platform {
 

@@ -15,7 +15,7 @@
 
 #include "linux/mpris_artwork.h"
 #include "linux/mpris_state.h"
-#include "mpv/notification.h"
+#include "mpv/mpv.h"
 
 namespace crv::linux_platform {
 

@@ -21,7 +21,7 @@
 #include "config/paths.h"
 #include "linux/mpris_object.h"
 #include "logging/logging.h"
-#include "mpv/coordinator.h"
+#include "mpv/mpv.h"
 
 namespace crv::linux_platform {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mpv/notification.h"
+#include "mpv/mpv.h"
 
 namespace crv::linux_platform {
 

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "mpv/commands.h"
-#include "mpv/hooks.h"
+#include "mpv/mpv.h"
 
 namespace crv::windows_sink {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "mpv/notification.h"
+#include "mpv/mpv.h"
 
 namespace crv::windows_sink {
 

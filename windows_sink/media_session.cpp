@@ -9,8 +9,7 @@
 #include <optional>
 
 #include "logging/logging.h"
-#include "mpv/coordinator.h"
-#include "mpv/player_slot.h"
+#include "mpv/mpv.h"
 #include "windows_sink/sink_thread.h"
 #include "windows_sink/system_controls.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mpv/notification.h"
+#include "mpv/mpv.h"
 #include "windows_sink/media_controls.h"
 
 namespace crv::windows_sink {

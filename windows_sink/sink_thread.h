@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "base/worker_thread.h"
-#include "mpv/notification.h"
+#include "mpv/mpv.h"
 #include "windows_sink/event_queue.h"
 #include "windows_sink/media_controls.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "crv_cef/bridge/app_context.h"
-#include "mpv/hooks.h"
+#include "mpv/mpv.h"
 
 namespace crv::cef {
 

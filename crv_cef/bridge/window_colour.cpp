@@ -7,7 +7,7 @@
 
 #include "base/fatal.h"
 #include "config/settings.h"
-#include "mpv/setup.h"
+#include "mpv/mpv.h"
 #include "platform_abi/platform.h"
 
 namespace crv::cef {

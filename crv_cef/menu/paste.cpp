@@ -5,7 +5,7 @@
 #include "include/capi/cef_context_menu_handler_capi.h"
 #include "crv_cef/menu/focused_frame.h"
 #include "crv_cef/tasks.h"
-#include "mpv/text.h"
+#include "mpv/mpv.h"
 #include "platform_abi/platform.h"
 
 namespace crv::cef {
