@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <numeric>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -45,8 +44,8 @@ TEST(Coordinator, DeliversEachBatchToTheListsInOrder) {
 
 // The snapshot is the end state of the batch being delivered, so the distinct
 // snapshots the listener sees count the worker's rounds. A burst queued
-// before the worker starts is one round, and still every position reaches
-// the listener in order.
+// before the worker starts is one round: each position still gives the
+// listener a notification, and every one carries the burst's last value.
 TEST(Coordinator, ABurstOfPositionsCostsOneRoundAndEndsOnTheLastValue) {
     auto coordinator = Coordinator::create();
     std::mutex mutex;
@@ -67,9 +66,7 @@ TEST(Coordinator, ABurstOfPositionsCostsOneRoundAndEndsOnTheLastValue) {
         return positions.size() >= 1000;
     }));
     coordinator->stop();
-    std::vector<std::int64_t> expected(1000);
-    std::iota(expected.begin(), expected.end(), 1);
-    EXPECT_EQ(positions, expected);
+    EXPECT_EQ(positions, std::vector<std::int64_t>(1000, 1000));
     EXPECT_EQ(rounds, std::set<std::int64_t>{1000});
 }
 
