@@ -167,7 +167,10 @@ MprisThread& mpris_thread() {
 std::atomic<bool> g_listening{false};
 std::atomic<bool> g_said_no_bus{false};
 
-const platform_abi::MediaSession kMediaSession{start_mpris_session, stop_mpris_session};
+const platform_abi::MediaSession kMediaSession{
+    .start_media_session = start_mpris_session,
+    .stop_media_session = stop_mpris_session,
+};
 
 }  // namespace
 

@@ -27,7 +27,10 @@ SinkThread& sink() {
 // session is started.
 std::atomic<bool> g_listening{false};
 
-const platform_abi::MediaSession kMediaSession{start_media_session, stop_media_session};
+const platform_abi::MediaSession kMediaSession{
+    .start_media_session = start_media_session,
+    .stop_media_session = stop_media_session,
+};
 
 // The player's video window, as libmpv reports it.
 std::optional<std::int64_t> player_window_id() {
