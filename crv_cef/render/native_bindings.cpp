@@ -12,9 +12,9 @@ using cef_cpp::Ref;
 
 // One handler serves every `cvpNative` function: the called function's name
 // is the message's name. The page gets undefined back and never an exception.
-class NativeFunction : public cef_cpp::RefCounted<cef_v8_handler_t> {
+class NativeCallForwarder : public cef_cpp::RefCounted<cef_v8_handler_t> {
 public:
-    NativeFunction() {
+    NativeCallForwarder() {
         api.execute = [](cef_v8_handler_t*, const cef_string_t* name, cef_v8_value_t* object,
                          size_t count, cef_v8_value_t* const* arguments, cef_v8_value_t**,
                          cef_string_t*) CEF_CALLBACK {
@@ -56,7 +56,7 @@ void install_native_bindings(cef_v8_context_t* context, const std::vector<std::s
     if (!native || !global) {
         return;
     }
-    const auto handler = Ref<cef_v8_handler_t>::adopt(&cef_cpp::make<NativeFunction>()->api);
+    const auto handler = Ref<cef_v8_handler_t>::adopt(&cef_cpp::make<NativeCallForwarder>()->api);
     for (const std::string& name : functions) {
         const cef_cpp::String key(name);
         cef_v8_value_t* function = cef_v8_value_create_function(key.get(), handler.share());
