@@ -14,28 +14,28 @@ namespace crv::app {
 
 VisibilityStep next_visibility(Visibility current, ManagerCode code) {
     switch (current) {
-    case Visibility::Visible:
-        if (code == kManagerHide) {
-            return {Visibility::HiddenByHide, true};
-        }
-        if (code == kManagerHideOther) {
-            return {Visibility::HiddenByOther, true};
-        }
-        break;
-    case Visibility::HiddenByHide:
-        if (code == kManagerShow) {
-            return {Visibility::Visible, false};
-        }
-        if (code == kManagerHideOther) {
-            // Already hidden: only the source that may show them again changes.
-            return {Visibility::HiddenByOther, std::nullopt};
-        }
-        break;
-    case Visibility::HiddenByOther:
-        if (code == kManagerShowOther) {
-            return {Visibility::Visible, false};
-        }
-        break;
+        case Visibility::Visible:
+            if (code == kManagerHide) {
+                return {Visibility::HiddenByHide, true};
+            }
+            if (code == kManagerHideOther) {
+                return {Visibility::HiddenByOther, true};
+            }
+            break;
+        case Visibility::HiddenByHide:
+            if (code == kManagerShow) {
+                return {Visibility::Visible, false};
+            }
+            if (code == kManagerHideOther) {
+                // Already hidden: only the source that may show them again changes.
+                return {Visibility::HiddenByOther, std::nullopt};
+            }
+            break;
+        case Visibility::HiddenByOther:
+            if (code == kManagerShowOther) {
+                return {Visibility::Visible, false};
+            }
+            break;
     }
     return {current, std::nullopt};
 }

@@ -31,7 +31,11 @@ inline constexpr ManagerCode kManagerQuit = 4;
 
 // Whether the browsers are shown, and which source hid them: a show from
 // the other source does not undo a hide.
-enum class Visibility : std::uint8_t { Visible, HiddenByHide, HiddenByOther };
+enum class Visibility : std::uint8_t {
+    Visible,
+    HiddenByHide,
+    HiddenByOther
+};
 
 struct VisibilityStep {
     Visibility next = Visibility::Visible;

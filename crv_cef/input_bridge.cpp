@@ -86,8 +86,8 @@ void navigate(bool forward) {
 }  // namespace
 
 platform_abi::BrowserBridge input_bridge() {
-    return platform_abi::BrowserBridge{key_event,     mouse_click, mouse_move, mouse_wheel,
-                                       focus_changed, navigate,    [] {}};
+    return platform_abi::BrowserBridge{key_event, mouse_click, mouse_move, mouse_wheel,
+                                       focus_changed, navigate, [] {}};
 }
 
 }  // namespace crv::cef

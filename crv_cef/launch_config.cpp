@@ -6,7 +6,7 @@ namespace crv::cef {
 
 namespace {
 
-std::mutex g_config_mutex;   // guards g_config
+std::mutex g_config_mutex;  // guards g_config
 CefLaunchConfig g_config;
 
 }  // namespace

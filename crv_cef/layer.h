@@ -40,7 +40,11 @@ using PageMessageHandler = std::function<bool(const LayerPtr& layer, const std::
                                               cef_list_value_t* arguments,
                                               cef_browser_t* browser)>;
 
-enum class PendingClose : std::uint8_t { None, Requested, Done };
+enum class PendingClose : std::uint8_t {
+    None,
+    Requested,
+    Done
+};
 
 class CefLayer : public std::enable_shared_from_this<CefLayer> {
 public:
@@ -135,7 +139,7 @@ private:
     void close_with(bool force);
 
     LayerRegistry& m_registry;
-    const platform_abi::PopupHost* const m_popup_host;   // immutable
+    const platform_abi::PopupHost* const m_popup_host;    // immutable
     const platform_abi::MenuRunner* const m_menu_runner;  // immutable
     PaintState m_paint;                                   // guards itself
     PopupState m_popup;                                   // guards itself

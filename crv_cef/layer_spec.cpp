@@ -14,8 +14,12 @@ namespace {
 
 // The web client's own scripts, ahead of the window's and the menus'.
 constexpr std::array kWebClientScripts{
-    InjectedScript::NativeShim,  InjectedScript::PlayerBase,  InjectedScript::VideoPlayer,
-    InjectedScript::AudioPlayer, InjectedScript::InputPlugin, InjectedScript::ClientSettings,
+    InjectedScript::NativeShim,
+    InjectedScript::PlayerBase,
+    InjectedScript::VideoPlayer,
+    InjectedScript::AudioPlayer,
+    InjectedScript::InputPlugin,
+    InjectedScript::ClientSettings,
 };
 constexpr std::array<std::string_view, 3> kDecorationNames{"csd", "server", "serverThemed"};
 

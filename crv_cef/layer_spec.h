@@ -12,7 +12,11 @@
 
 namespace crv::cef {
 
-enum class LayerKind { Web, Overlay, About };
+enum class LayerKind {
+    Web,
+    Overlay,
+    About
+};
 
 // "web", "overlay", "about"; nothing for any other name.
 std::optional<LayerKind> layer_kind(std::string_view name);

@@ -25,7 +25,7 @@ void set_paint_mode(PaintMode mode) {
 PaintMode paint_mode() {
     const std::uint8_t mode = g_paint_mode.load();
     return mode == static_cast<std::uint8_t>(PaintMode::SharedTextures) ? PaintMode::SharedTextures
-                                                                         : PaintMode::Software;
+                                                                        : PaintMode::Software;
 }
 
 void set_default_frame_rate(std::int32_t rate) { g_default_frame_rate.store(rate); }

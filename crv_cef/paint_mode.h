@@ -6,7 +6,10 @@
 
 namespace crv::cef {
 
-enum class PaintMode : std::uint8_t { Software, SharedTextures };
+enum class PaintMode : std::uint8_t {
+    Software,
+    SharedTextures
+};
 
 // Sets the mode once; a second call writes a note on standard error and
 // keeps the first value. Before any call the mode is software.

@@ -18,7 +18,11 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kPerSecond = 3;
 
-    enum class Verdict { Open, Drop, DropAndWarn };
+    enum class Verdict {
+        Open,
+        Drop,
+        DropAndWarn
+    };
 
     // `now` is monotonic; a drop warns unless another drop came within the
     // second before it.

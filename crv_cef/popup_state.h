@@ -26,8 +26,8 @@ struct PagePosition {
 // The page's description of its focused `<select>`.
 struct PopupOptions {
     std::vector<std::string> labels;
-    std::int32_t selected = -1;           // -1: none
-    std::vector<std::int32_t> enabled;    // indexes of the options that can be chosen
+    std::int32_t selected = -1;            // -1: none
+    std::vector<std::int32_t> enabled;     // indexes of the options that can be chosen
     std::optional<PagePosition> position;  // when the page gave one
 };
 

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-        at += keys[i] == kKeyDown ? 1 : keys[i] == kKeyUp ? -1 : 1000000;
+        at += keys[i] == kKeyDown ? 1 : keys[i] == kKeyUp ? -1
+                                                          : 1000000;
         if (at < 0 || at >= static_cast<std::ptrdiff_t>(enabled.size())) {
             std::abort();
         }

@@ -99,9 +99,7 @@ private:
         const Bus system = open_bus(sd_bus_open_system);
         sd_bus_message* reply = nullptr;
         int fd = -1;
-        if (system && sd_bus_call_method(system.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                                         "org.freedesktop.login1.Manager", "Inhibit", nullptr, &reply, "ssss",
-                                         "idle", kApplication, "Playing media", "block") >= 0 &&
+        if (system && sd_bus_call_method(system.get(), "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit", nullptr, &reply, "ssss", "idle", kApplication, "Playing media", "block") >= 0 &&
             sd_bus_message_read(reply, "h", &fd) >= 0) {
             // The message owns the descriptor it carries.
             fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);

@@ -40,7 +40,9 @@ std::u16string to_utf16(const std::string& text) {
     std::u16string units;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2
+                                         : lead < 0xF0   ? 3
+                                                         : 4;
         char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
         for (int k = 1; k < length && i + k < text.size(); ++k) {
             code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);

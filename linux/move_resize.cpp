@@ -12,9 +12,14 @@ std::optional<long> resize_direction(std::uint32_t edges) {
         long direction;
     };
     constexpr std::array kDirections{
-        Row{kEdgeTop | kEdgeLeft, 0},     Row{kEdgeTop, 1},    Row{kEdgeTop | kEdgeRight, 2},
-        Row{kEdgeRight, 3},               Row{kEdgeBottom | kEdgeRight, 4},
-        Row{kEdgeBottom, 5},              Row{kEdgeBottom | kEdgeLeft, 6}, Row{kEdgeLeft, 7},
+        Row{kEdgeTop | kEdgeLeft, 0},
+        Row{kEdgeTop, 1},
+        Row{kEdgeTop | kEdgeRight, 2},
+        Row{kEdgeRight, 3},
+        Row{kEdgeBottom | kEdgeRight, 4},
+        Row{kEdgeBottom, 5},
+        Row{kEdgeBottom | kEdgeLeft, 6},
+        Row{kEdgeLeft, 7},
     };
     for (const Row& row : kDirections) {
         if (row.edges == edges) {

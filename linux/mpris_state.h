@@ -14,7 +14,11 @@
 
 namespace crv::linux_platform {
 
-enum class MprisStatus : std::uint8_t { Playing, Paused, Stopped };
+enum class MprisStatus : std::uint8_t {
+    Playing,
+    Paused,
+    Stopped
+};
 
 // "Playing", "Paused" or "Stopped", as clients read PlaybackStatus.
 const char* status_name(MprisStatus status);

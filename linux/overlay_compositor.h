@@ -98,7 +98,7 @@ private:
     OverlaySink& m_sink;
     const std::function<float()> m_scale;
 
-    std::mutex m_mutex;  // the compositor lock: guards everything below
+    std::mutex m_mutex;                                  // the compositor lock: guards everything below
     std::vector<std::unique_ptr<LayerRecord>> m_layers;  // creation order
     std::vector<LayerRecord*> m_stack;                   // bottom first
     std::map<std::int32_t, const LayerRecord*> m_shown;  // overlay id -> layer the player shows

@@ -76,9 +76,7 @@ const pa::PlatformTable kTable{
     .integer_query = [] { return std::uint8_t{pa::kDisplayServerX11}; },
     .server_decoration_support = [] { return std::pair{true, false}; },
     // The window manager draws the frame of libmpv's window unless asked not to.
-    .effective_decorations = [](pa::DecorationMode mode) {
-        return mode == pa::kDecorationsUnset ? pa::kDecorationsServer : mode;
-    },
+    .effective_decorations = [](pa::DecorationMode mode) { return mode == pa::kDecorationsUnset ? pa::kDecorationsServer : mode; },
     .notify_5 = [] {},
     .attach_video_window = attach_video_window,
     .detach_video_window = detach_video_window,
@@ -86,9 +84,7 @@ const pa::PlatformTable kTable{
     .create_layer = [] { return compositor().create_layer(); },
     .destroy_layer = [](pa::LayerHandle layer) { compositor().destroy_layer(layer); },
     .present_layer_texture = [](pa::LayerHandle, const pa::SharedTextureFrame&) { return false; },
-    .present_layer_pixels = [](pa::LayerHandle layer, const pa::PixelFrame& frame) {
-        return compositor().present(layer, frame);
-    },
+    .present_layer_pixels = [](pa::LayerHandle layer, const pa::PixelFrame& frame) { return compositor().present(layer, frame); },
     .resize_layer = [](pa::LayerHandle layer, pa::WindowSize size) { compositor().resize(layer, size); },
     .set_layer_visible = [](pa::LayerHandle layer, bool visible) { compositor().set_visible(layer, visible); },
     .restack_layers = [](std::span<const pa::LayerHandle> layers) { compositor().restack(layers); },
@@ -115,9 +111,7 @@ const pa::PlatformTable kTable{
     .placement_hint = [](const pa::InitialPlacement&) {},
     .window_position = player_window_position,
     .window_state_source = [] { return static_cast<pa::WindowStateProvider>(window_state_snapshot); },
-    .player_geometry = [](const pa::InitialPlacement& placement) {
-        return std::optional<std::string>(pa::format_player_geometry(placement));
-    },
+    .player_geometry = [](const pa::InitialPlacement& placement) { return std::optional<std::string>(pa::format_player_geometry(placement)); },
     .rescale_window_size = pa::rescale_size,
     .fit_to_work_area = fit_to_monitor_work_area,
     .notify_41 = [] {},

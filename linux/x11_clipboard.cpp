@@ -165,7 +165,7 @@ bool ClipboardOwner::offer(std::string text) {
         }
         m_wake_fd = wake_fd;
         m_thread = WorkerThread("crv-clipboard", [this, display = std::shared_ptr<Display>(
-                                                           connection.release(), DisplayCloser())] {
+                                                            connection.release(), DisplayCloser())] {
             serve(display.get(), m_wake_fd);
         });
     }

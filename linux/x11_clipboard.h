@@ -45,7 +45,7 @@ private:
     void serve(Display* display, int wake_fd);
     void wake();
 
-    std::mutex m_mutex;  // guards the records below
+    std::mutex m_mutex;               // guards the records below
     std::condition_variable m_taken;  // the thread took the selection with the new text
     std::string m_text;
     bool m_new_text = false;

@@ -28,7 +28,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 std::optional<LevelFilter> parse_level(std::string_view text) {
     static constexpr std::array<std::string_view, 6> kNames = {"trace", "debug", "info",
-                                                               "warn",  "error", "off"};
+                                                               "warn", "error", "off"};
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         if (equals_ignoring_case(text, kNames[i])) {
             return static_cast<LevelFilter>(i);

@@ -19,7 +19,14 @@
 namespace crv::logging {
 
 // A level as a filter uses it: the least severe level kept, or nothing at all.
-enum class LevelFilter : std::uint8_t { Trace = 0, Debug = 1, Info = 2, Warn = 3, Error = 4, Off = 5 };
+enum class LevelFilter : std::uint8_t {
+    Trace = 0,
+    Debug = 1,
+    Info = 2,
+    Warn = 3,
+    Error = 4,
+    Off = 5
+};
 
 class Filter {
 public:

@@ -15,7 +15,10 @@
 namespace crv::logging {
 
 struct LineStyle {
-    enum class Kind { File, Console };
+    enum class Kind {
+        File,
+        Console
+    };
     Kind kind = Kind::File;
     // Console only: the time of day in front, and colours for the target.
     bool timestamp = false;

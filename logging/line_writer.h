@@ -50,7 +50,7 @@ private:
     const std::string m_thread_name;
     Sink m_sink;  // writer thread only
 
-    std::mutex m_mutex;  // guards m_state
+    std::mutex m_mutex;                 // guards m_state
     std::condition_variable m_wake;     // lines queued or stop asked
     std::condition_variable m_written;  // a batch went through the sink
     struct State {

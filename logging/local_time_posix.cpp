@@ -16,7 +16,7 @@ std::optional<LocalTime> local_time_now() {
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count() % 1000;
     return LocalTime{broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday, broken.tm_hour,
-                     broken.tm_min,         broken.tm_sec,     static_cast<int>(milliseconds)};
+                     broken.tm_min, broken.tm_sec, static_cast<int>(milliseconds)};
 }
 
 }  // namespace crv::logging

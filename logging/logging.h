@@ -21,7 +21,13 @@
 
 namespace crv::logging {
 
-enum class Level : std::uint8_t { Trace = 0, Debug = 1, Info = 2, Warn = 3, Error = 4 };
+enum class Level : std::uint8_t {
+    Trace = 0,
+    Debug = 1,
+    Info = 2,
+    Warn = 3,
+    Error = 4
+};
 
 // Sets up the outputs and the filter. An empty log file path disables the log
 // file. A second call has no effect.
@@ -101,14 +107,14 @@ inline bool level_passes(Level level) {
 }  // namespace crv::logging
 
 // Logs with a literal target; the arguments are formatted only when enabled.
-#define CRV_LOG(level, target, ...)                                                         \
-    do {                                                                                    \
-        if (::crv::logging::detail::level_passes(level)) {                                  \
-            static ::crv::logging::detail::Callsite crv_log_callsite_{(target), (level)};   \
-            if (crv_log_callsite_.interested()) {                                           \
-                ::crv::logging::emit((target), (level), ::fmt::format(__VA_ARGS__));        \
-            }                                                                               \
-        }                                                                                   \
+#define CRV_LOG(level, target, ...)                                                       \
+    do {                                                                                  \
+        if (::crv::logging::detail::level_passes(level)) {                                \
+            static ::crv::logging::detail::Callsite crv_log_callsite_{(target), (level)}; \
+            if (crv_log_callsite_.interested()) {                                         \
+                ::crv::logging::emit((target), (level), ::fmt::format(__VA_ARGS__));      \
+            }                                                                             \
+        }                                                                                 \
     } while (false)
 
 #define CRV_TRACE(target, ...) CRV_LOG(::crv::logging::Level::Trace, target, __VA_ARGS__)

@@ -57,8 +57,16 @@ std::size_t quote_length(std::string_view line, std::size_t at) {
 
 bool ends_parameter(char c) {
     switch (c) {
-        case '&': case '"': case '\'': case ' ': case '\t': case '\r': case '\n':
-        case ';': case '<': case '>':
+        case '&':
+        case '"':
+        case '\'':
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case ';':
+        case '<':
+        case '>':
             return true;
         default:
             return false;

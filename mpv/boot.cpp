@@ -110,19 +110,19 @@ int apply_options(mpv_handle* handle, std::span<const OptionRow> rows, const Boo
             continue;
         }
         switch (row.kind) {
-        case OptionKind::String:
-            if (const int result = set_option_string(handle, row.name, *value); result < 0) {
-                return result;
-            }
-            break;
-        case OptionKind::ExclusiveFlag:
-            if (const int result = set_option_flag(handle); result < 0) {
-                return result;
-            }
-            break;
-        case OptionKind::UserString:
-            set_user_option_string(handle, row.name, *value);
-            break;
+            case OptionKind::String:
+                if (const int result = set_option_string(handle, row.name, *value); result < 0) {
+                    return result;
+                }
+                break;
+            case OptionKind::ExclusiveFlag:
+                if (const int result = set_option_flag(handle); result < 0) {
+                    return result;
+                }
+                break;
+            case OptionKind::UserString:
+                set_user_option_string(handle, row.name, *value);
+                break;
         }
     }
     return 0;

@@ -9,7 +9,11 @@
 
 namespace crv::mpv {
 
-enum class MediaClass : std::uint8_t { Video = 0, Audio = 1, Subtitle = 2 };
+enum class MediaClass : std::uint8_t {
+    Video = 0,
+    Audio = 1,
+    Subtitle = 2
+};
 
 struct DecoderEntry {
     std::string name;

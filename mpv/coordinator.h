@@ -30,7 +30,10 @@ using NotificationListener = std::function<void(const Notification&)>;
 using FileLoadedListener = std::function<void()>;
 
 // The media session listens on the first lists, the run on the second.
-enum class ListenerList : std::uint8_t { First, Second };
+enum class ListenerList : std::uint8_t {
+    First,
+    Second
+};
 
 class Coordinator : public std::enable_shared_from_this<Coordinator> {
 public:

@@ -19,17 +19,17 @@ std::vector<DecoderEntry> collect_decoders() {
         }
         MediaClass media_class{};
         switch (codec->type) {
-        case AVMEDIA_TYPE_VIDEO:
-            media_class = MediaClass::Video;
-            break;
-        case AVMEDIA_TYPE_AUDIO:
-            media_class = MediaClass::Audio;
-            break;
-        case AVMEDIA_TYPE_SUBTITLE:
-            media_class = MediaClass::Subtitle;
-            break;
-        default:
-            continue;
+            case AVMEDIA_TYPE_VIDEO:
+                media_class = MediaClass::Video;
+                break;
+            case AVMEDIA_TYPE_AUDIO:
+                media_class = MediaClass::Audio;
+                break;
+            case AVMEDIA_TYPE_SUBTITLE:
+                media_class = MediaClass::Subtitle;
+                break;
+            default:
+                continue;
         }
         // Several decoders may serve one codec; the first one speaks for it.
         if (!seen_ids.insert(static_cast<int>(codec->id)).second) {

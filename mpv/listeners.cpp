@@ -39,15 +39,15 @@ std::string ranges_json(const std::vector<BufferedRange>& ranges) {
 
 void sleep_inhibitor(const Notification& notification) {
     switch (notification.kind) {
-    case NotificationKind::Playing:
-    case NotificationKind::Paused:
-    case NotificationKind::Finished:
-    case NotificationKind::Cancelled:
-    case NotificationKind::Error:
-    case NotificationKind::MediaKindChanged:
-        break;
-    default:
-        return;
+        case NotificationKind::Playing:
+        case NotificationKind::Paused:
+        case NotificationKind::Finished:
+        case NotificationKind::Cancelled:
+        case NotificationKind::Error:
+        case NotificationKind::MediaKindChanged:
+            break;
+        default:
+            return;
     }
     using platform_abi::SleepInhibit;
     SleepInhibit level = SleepInhibit::Off;
@@ -60,34 +60,34 @@ void sleep_inhibitor(const Notification& notification) {
 
 std::optional<std::string> page_script(const Notification& notification) {
     switch (notification.kind) {
-    case NotificationKind::Playing:
-        return "window._nativeEmit('playing')";
-    case NotificationKind::Paused:
-        return "window._nativeEmit('paused')";
-    case NotificationKind::Finished:
-        return "window._nativeEmit('finished')";
-    case NotificationKind::Cancelled:
-        return "window._nativeEmit('canceled')";
-    case NotificationKind::Error:
-        return fmt::format("window._nativeEmit('error',{})",
-                           json_string(notification.error_text.empty() ? "Playback error" : notification.error_text));
-    case NotificationKind::SeekingChanged:
-        return notification.seeking ? std::optional<std::string>("window._nativeEmit('seeking')") : std::nullopt;
-    case NotificationKind::Loaded:
-        return notification.state.same_item ? std::optional<std::string>("window._nativeEmit('paused')")
-                                            : std::nullopt;
-    case NotificationKind::Position:
-        return fmt::format("window._nativeUpdatePosition({})", page_milliseconds(notification.state.position_us));
-    case NotificationKind::Duration:
-        return fmt::format("window._nativeUpdateDuration({})", page_milliseconds(notification.state.duration_us));
-    case NotificationKind::Rate:
-        return fmt::format("window._nativeSetRate({})", number_text(notification.state.speed));
-    case NotificationKind::Fullscreen:
-        return fmt::format("window._nativeFullscreenChanged({})", notification.state.fullscreen);
-    case NotificationKind::BufferedRanges:
-        return fmt::format("window._nativeUpdateBufferedRanges({})", ranges_json(notification.state.buffered_ranges));
-    default:
-        return std::nullopt;
+        case NotificationKind::Playing:
+            return "window._nativeEmit('playing')";
+        case NotificationKind::Paused:
+            return "window._nativeEmit('paused')";
+        case NotificationKind::Finished:
+            return "window._nativeEmit('finished')";
+        case NotificationKind::Cancelled:
+            return "window._nativeEmit('canceled')";
+        case NotificationKind::Error:
+            return fmt::format("window._nativeEmit('error',{})",
+                               json_string(notification.error_text.empty() ? "Playback error" : notification.error_text));
+        case NotificationKind::SeekingChanged:
+            return notification.seeking ? std::optional<std::string>("window._nativeEmit('seeking')") : std::nullopt;
+        case NotificationKind::Loaded:
+            return notification.state.same_item ? std::optional<std::string>("window._nativeEmit('paused')")
+                                                : std::nullopt;
+        case NotificationKind::Position:
+            return fmt::format("window._nativeUpdatePosition({})", page_milliseconds(notification.state.position_us));
+        case NotificationKind::Duration:
+            return fmt::format("window._nativeUpdateDuration({})", page_milliseconds(notification.state.duration_us));
+        case NotificationKind::Rate:
+            return fmt::format("window._nativeSetRate({})", number_text(notification.state.speed));
+        case NotificationKind::Fullscreen:
+            return fmt::format("window._nativeFullscreenChanged({})", notification.state.fullscreen);
+        case NotificationKind::BufferedRanges:
+            return fmt::format("window._nativeUpdateBufferedRanges({})", ranges_json(notification.state.buffered_ranges));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -106,13 +106,13 @@ void page_emission(const Notification& notification) {
 
 void window_colour_reset(const Notification& notification) {
     switch (notification.kind) {
-    case NotificationKind::Finished:
-    case NotificationKind::Cancelled:
-    case NotificationKind::Error:
-        call_video_colour_hook(false);
-        break;
-    default:
-        break;
+        case NotificationKind::Finished:
+        case NotificationKind::Cancelled:
+        case NotificationKind::Error:
+            call_video_colour_hook(false);
+            break;
+        default:
+            break;
     }
 }
 

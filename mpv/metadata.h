@@ -7,7 +7,11 @@
 
 namespace crv::mpv {
 
-enum class MediaKind : std::uint8_t { Other = 0, Audio = 1, Video = 2 };
+enum class MediaKind : std::uint8_t {
+    Other = 0,
+    Audio = 1,
+    Video = 2
+};
 
 struct ItemMetadata {
     std::string item_id;

@@ -12,18 +12,18 @@
 // stop_playback_coordinator, destroy_player.
 #pragma once
 
-#include "mpv/boot.h"            // IWYU pragma: export
-#include "mpv/capabilities.h"    // IWYU pragma: export
-#include "mpv/commands.h"        // IWYU pragma: export
-#include "mpv/coordinator.h"     // IWYU pragma: export
-#include "mpv/event_pump.h"      // IWYU pragma: export
-#include "mpv/hooks.h"           // IWYU pragma: export
-#include "mpv/listeners.h"       // IWYU pragma: export
-#include "mpv/load.h"            // IWYU pragma: export
-#include "mpv/metadata.h"        // IWYU pragma: export
-#include "mpv/notification.h"    // IWYU pragma: export
-#include "mpv/playback.h"        // IWYU pragma: export
-#include "mpv/player_slot.h"     // IWYU pragma: export
-#include "mpv/player_state.h"    // IWYU pragma: export
-#include "mpv/setup.h"           // IWYU pragma: export
-#include "mpv/text.h"            // IWYU pragma: export
+#include "mpv/boot.h"          // IWYU pragma: export
+#include "mpv/capabilities.h"  // IWYU pragma: export
+#include "mpv/commands.h"      // IWYU pragma: export
+#include "mpv/coordinator.h"   // IWYU pragma: export
+#include "mpv/event_pump.h"    // IWYU pragma: export
+#include "mpv/hooks.h"         // IWYU pragma: export
+#include "mpv/listeners.h"     // IWYU pragma: export
+#include "mpv/load.h"          // IWYU pragma: export
+#include "mpv/metadata.h"      // IWYU pragma: export
+#include "mpv/notification.h"  // IWYU pragma: export
+#include "mpv/playback.h"      // IWYU pragma: export
+#include "mpv/player_slot.h"   // IWYU pragma: export
+#include "mpv/player_state.h"  // IWYU pragma: export
+#include "mpv/setup.h"         // IWYU pragma: export
+#include "mpv/text.h"          // IWYU pragma: export

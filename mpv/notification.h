@@ -11,7 +11,12 @@
 
 namespace crv::mpv {
 
-enum class PlaybackState : std::uint8_t { Starting = 0, Playing = 1, Paused = 2, Stopped = 3 };
+enum class PlaybackState : std::uint8_t {
+    Starting = 0,
+    Playing = 1,
+    Paused = 2,
+    Stopped = 3
+};
 
 // The playback state as the page, the media session and the window code see it.
 struct StateBlock {

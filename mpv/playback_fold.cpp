@@ -85,17 +85,17 @@ void PlaybackFold::on(const event::Pause& event, FoldedBatch& batch) {
         return;
     }
     switch (m_state.playback_state) {
-    case PlaybackState::Starting:
-        if (ready_to_play()) {
+        case PlaybackState::Starting:
+            if (ready_to_play()) {
+                to_playing(batch);
+            }
+            break;
+        case PlaybackState::Paused:
             to_playing(batch);
-        }
-        break;
-    case PlaybackState::Paused:
-        to_playing(batch);
-        break;
-    case PlaybackState::Playing:
-    case PlaybackState::Stopped:
-        break;
+            break;
+        case PlaybackState::Playing:
+        case PlaybackState::Stopped:
+            break;
     }
 }
 
@@ -123,15 +123,15 @@ void PlaybackFold::on(const event::EndOfFile& event, FoldedBatch& batch) {
     m_state.same_item = false;
     m_current_item_id.clear();
     switch (event.end_class) {
-    case EndClass::Finished:
-        notify(batch, NotificationKind::Finished);
-        break;
-    case EndClass::Cancelled:
-        notify(batch, NotificationKind::Cancelled);
-        break;
-    case EndClass::Error:
-        notify(batch, NotificationKind::Error).error_text = event.error_text;
-        break;
+        case EndClass::Finished:
+            notify(batch, NotificationKind::Finished);
+            break;
+        case EndClass::Cancelled:
+            notify(batch, NotificationKind::Cancelled);
+            break;
+        case EndClass::Error:
+            notify(batch, NotificationKind::Error).error_text = event.error_text;
+            break;
     }
 }
 

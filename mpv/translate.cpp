@@ -103,74 +103,74 @@ Outcome property_change(const mpv_event& event, float scale, PlayerState& state)
     };
 
     switch (static_cast<Observed>(event.reply_userdata)) {
-    case Observed::OsdDimensions:
-        if (const mpv_node* value = node()) {
-            return osd_dimensions(*value, scale, state);
-        }
-        break;
-    case Observed::Fullscreen:
-        if (const auto value = flag()) {
-            state.fullscreen.store(*value);
-            return PlayerEvent(event::Fullscreen{*value, *value && state.maximized.load()});
-        }
-        break;
-    case Observed::Pause:
-        if (const auto value = flag()) {
-            return PlayerEvent(event::Pause{*value});
-        }
-        break;
-    case Observed::TimePos:
-        if (const auto value = real()) {
-            return PlayerEvent(event::Position{seconds_to_units(*value, 1e6)});
-        }
-        break;
-    case Observed::Duration:
-        if (const auto value = real()) {
-            return PlayerEvent(event::Duration{seconds_to_units(*value, 1e6)});
-        }
-        break;
-    case Observed::Speed:
-        if (const auto value = real()) {
-            return PlayerEvent(event::Speed{*value});
-        }
-        break;
-    case Observed::Seeking:
-        if (const auto value = flag()) {
-            return PlayerEvent(event::Seeking{*value});
-        }
-        break;
-    case Observed::DisplayFps:
-        if (const auto value = real()) {
-            return display_fps(*value, state);
-        }
-        break;
-    case Observed::DemuxerCacheState:
-        if (const mpv_node* value = node()) {
-            return cache_state(*value);
-        }
-        break;
-    case Observed::WindowMaximized:
-        if (const auto value = flag()) {
-            state.maximized.store(*value);
-        }
-        break;
-    case Observed::DisplayHidpiScale:
-        if (const auto value = real()) {
-            return display_scale(*value, state);
-        }
-        break;
-    case Observed::PausedForCache:
-        if (const auto value = flag()) {
-            return PlayerEvent(event::PausedForCache{*value});
-        }
-        break;
-    case Observed::CoreIdle:
-        if (const auto value = flag()) {
-            return PlayerEvent(event::CoreIdle{*value});
-        }
-        break;
-    case Observed::VideoFrameInfo:
-        return PlayerEvent(event::FrameAvailable{property.format != MPV_FORMAT_NONE});
+        case Observed::OsdDimensions:
+            if (const mpv_node* value = node()) {
+                return osd_dimensions(*value, scale, state);
+            }
+            break;
+        case Observed::Fullscreen:
+            if (const auto value = flag()) {
+                state.fullscreen.store(*value);
+                return PlayerEvent(event::Fullscreen{*value, *value && state.maximized.load()});
+            }
+            break;
+        case Observed::Pause:
+            if (const auto value = flag()) {
+                return PlayerEvent(event::Pause{*value});
+            }
+            break;
+        case Observed::TimePos:
+            if (const auto value = real()) {
+                return PlayerEvent(event::Position{seconds_to_units(*value, 1e6)});
+            }
+            break;
+        case Observed::Duration:
+            if (const auto value = real()) {
+                return PlayerEvent(event::Duration{seconds_to_units(*value, 1e6)});
+            }
+            break;
+        case Observed::Speed:
+            if (const auto value = real()) {
+                return PlayerEvent(event::Speed{*value});
+            }
+            break;
+        case Observed::Seeking:
+            if (const auto value = flag()) {
+                return PlayerEvent(event::Seeking{*value});
+            }
+            break;
+        case Observed::DisplayFps:
+            if (const auto value = real()) {
+                return display_fps(*value, state);
+            }
+            break;
+        case Observed::DemuxerCacheState:
+            if (const mpv_node* value = node()) {
+                return cache_state(*value);
+            }
+            break;
+        case Observed::WindowMaximized:
+            if (const auto value = flag()) {
+                state.maximized.store(*value);
+            }
+            break;
+        case Observed::DisplayHidpiScale:
+            if (const auto value = real()) {
+                return display_scale(*value, state);
+            }
+            break;
+        case Observed::PausedForCache:
+            if (const auto value = flag()) {
+                return PlayerEvent(event::PausedForCache{*value});
+            }
+            break;
+        case Observed::CoreIdle:
+            if (const auto value = flag()) {
+                return PlayerEvent(event::CoreIdle{*value});
+            }
+            break;
+        case Observed::VideoFrameInfo:
+            return PlayerEvent(event::FrameAvailable{property.format != MPV_FORMAT_NONE});
     }
     return std::monostate{};
 }
@@ -178,13 +178,13 @@ Outcome property_change(const mpv_event& event, float scale, PlayerState& state)
 Outcome end_file(const mpv_event& event) {
     const auto& end = *static_cast<const mpv_event_end_file*>(event.data);
     switch (end.reason) {
-    case MPV_END_FILE_REASON_EOF:
-    case MPV_END_FILE_REASON_REDIRECT:
-        return PlayerEvent(event::EndOfFile{EndClass::Finished, {}});
-    case MPV_END_FILE_REASON_ERROR:
-        return PlayerEvent(event::EndOfFile{EndClass::Error, error_message(end.error)});
-    default:
-        return PlayerEvent(event::EndOfFile{EndClass::Cancelled, {}});
+        case MPV_END_FILE_REASON_EOF:
+        case MPV_END_FILE_REASON_REDIRECT:
+            return PlayerEvent(event::EndOfFile{EndClass::Finished, {}});
+        case MPV_END_FILE_REASON_ERROR:
+            return PlayerEvent(event::EndOfFile{EndClass::Error, error_message(end.error)});
+        default:
+            return PlayerEvent(event::EndOfFile{EndClass::Cancelled, {}});
     }
 }
 
@@ -192,16 +192,16 @@ Outcome end_file(const mpv_event& event) {
 
 Outcome translate_event(const mpv_event& event, float scale, PlayerState& state) {
     switch (event.event_id) {
-    case MPV_EVENT_SHUTDOWN:
-        return PlayerShutdown{};
-    case MPV_EVENT_END_FILE:
-        return end_file(event);
-    case MPV_EVENT_FILE_LOADED:
-        return PlayerEvent(event::FileLoaded{});
-    case MPV_EVENT_PROPERTY_CHANGE:
-        return property_change(event, scale, state);
-    default:
-        return std::monostate{};
+        case MPV_EVENT_SHUTDOWN:
+            return PlayerShutdown{};
+        case MPV_EVENT_END_FILE:
+            return end_file(event);
+        case MPV_EVENT_FILE_LOADED:
+            return PlayerEvent(event::FileLoaded{});
+        case MPV_EVENT_PROPERTY_CHANGE:
+            return property_change(event, scale, state);
+        default:
+            return std::monostate{};
     }
 }
 

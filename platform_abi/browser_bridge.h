@@ -10,8 +10,16 @@
 
 namespace crv::platform_abi {
 
-enum class KeyEventKind : std::int32_t { RawKeyDown = 0, KeyUp = 2, Char = 3 };
-enum class MouseButton : std::int32_t { Left = 0, Middle = 1, Right = 2 };
+enum class KeyEventKind : std::int32_t {
+    RawKeyDown = 0,
+    KeyUp = 2,
+    Char = 3
+};
+enum class MouseButton : std::int32_t {
+    Left = 0,
+    Middle = 1,
+    Right = 2
+};
 
 // Modifier flags, with the values the browser uses.
 inline constexpr std::uint32_t kModCapsLock = 1;

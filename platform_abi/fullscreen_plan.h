@@ -15,18 +15,21 @@
 namespace crv::platform_abi {
 
 struct FullscreenFacts {
-    bool on = false;                  // the state asked for
-    bool toggle = false;              // switched with "cycle fullscreen"
-    bool player_fullscreen = false;   // the player's last report
-    bool frozen = false;              // the main layer waits for a new size
-    bool frameless = false;           // the window has neither caption nor sizing frame
-    bool zoomed = false;              // the window is maximised now
-    bool iconic = false;              // the window is minimised now
-    bool maximized_before = false;    // remembered when fullscreen began
+    bool on = false;                 // the state asked for
+    bool toggle = false;             // switched with "cycle fullscreen"
+    bool player_fullscreen = false;  // the player's last report
+    bool frozen = false;             // the main layer waits for a new size
+    bool frameless = false;          // the window has neither caption nor sizing frame
+    bool zoomed = false;             // the window is maximised now
+    bool iconic = false;             // the window is minimised now
+    bool maximized_before = false;   // remembered when fullscreen began
 };
 
 struct PlayerRequest {
-    enum class Kind { Flag, CycleFullscreen };
+    enum class Kind {
+        Flag,
+        CycleFullscreen
+    };
     Kind kind = Kind::Flag;
     std::string_view property;
     bool value = false;

@@ -54,7 +54,11 @@ inline constexpr DecorationMode kDecorationsServer = 1;
 inline constexpr DecorationMode kDecorationsServerThemed = 2;
 inline constexpr DecorationMode kDecorationsUnset = 255;
 
-enum class SleepInhibit : std::uint8_t { Off = 0, System = 1, SystemAndDisplay = 2 };
+enum class SleepInhibit : std::uint8_t {
+    Off = 0,
+    System = 1,
+    SystemAndDisplay = 2
+};
 
 // Where and how large the video window should first appear.
 struct InitialPlacement {
@@ -154,8 +158,15 @@ struct ContextMenuRequest {
     std::function<void(std::int32_t command_id)> completion;
 };
 
-enum class MaximizedState : std::uint8_t { No = 0, Yes = 1, Unknown = 2 };
-enum class WaitStep : std::uint8_t { Continue, Stop };
+enum class MaximizedState : std::uint8_t {
+    No = 0,
+    Yes = 1,
+    Unknown = 2
+};
+enum class WaitStep : std::uint8_t {
+    Continue,
+    Stop
+};
 
 using CursorType = std::int32_t;  // cef_cursor_type_t
 using Action = std::function<void()>;
@@ -262,109 +273,109 @@ struct PlatformTable {
     // --- Display server and decorations ---
 
     // Which display server the player and the browser talk to. Any thread.
-    DisplayServerKind (*display_server_kind)();                                   // 1
+    DisplayServerKind (*display_server_kind)();  // 1
     // Unused by the core; kept for the table's layout.
-    std::uint8_t (*integer_query)();                                              // 2
+    std::uint8_t (*integer_query)();  // 2
     // {server decorations possible, themed server decorations possible};
     // decides which decoration choices the settings page offers. UI.
-    std::pair<bool, bool> (*server_decoration_support)();                         // 3
+    std::pair<bool, bool> (*server_decoration_support)();  // 3
     // The decorations the window really gets for the saved `mode`
     // (kDecorationsUnset: the platform's default). Start-up, run and UI.
-    DecorationMode (*effective_decorations)(DecorationMode mode);                 // 4
+    DecorationMode (*effective_decorations)(DecorationMode mode);  // 4
     // Unused by the core; kept for the table's layout.
-    void (*notify_5)();                                                           // 5
+    void (*notify_5)();  // 5
 
     // --- The video window and its lifetime ---
 
     // At the start of the run, once libmpv's window exists: find it and lay
     // the platform's input and composition over it. False aborts the run.
     // Run.
-    bool (*attach_video_window)();                                                // 6
+    bool (*attach_video_window)();  // 6
     // Undoes `attach_video_window` (ends its input thread); also after a
     // failed attach or start. Run teardown.
-    void (*detach_video_window)();                                                // 7
+    void (*detach_video_window)();  // 7
     // The last call of the process, after libmpv is destroyed. Start-up's end.
-    void (*final_shutdown)();                                                     // 8
+    void (*final_shutdown)();  // 8
 
     // --- Browser layers (compositor surfaces) ---
 
     // A new surface above the video, hidden and empty; null when the
     // platform cannot compose one (the layer then paints nowhere). Host.
-    LayerHandle (*create_layer)();                                                // 9
+    LayerHandle (*create_layer)();  // 9
     // Frees a surface `create_layer` gave; the handle is dead afterwards.
     // Host.
-    void (*destroy_layer)(LayerHandle layer);                                     // 10
+    void (*destroy_layer)(LayerHandle layer);  // 10
     // Shows an accelerated paint; false when the platform composes no
     // shared textures (the frame is then dropped). UI, in the paint callback.
     bool (*present_layer_texture)(LayerHandle layer, const SharedTextureFrame& frame);  // 11
     // Shows a software paint; the pixels are the browser's and only valid
     // during the call. False when nothing could be shown. UI, in the paint
     // callback.
-    bool (*present_layer_pixels)(LayerHandle layer, const PixelFrame& frame);     // 12
+    bool (*present_layer_pixels)(LayerHandle layer, const PixelFrame& frame);  // 12
     // The layer's browser now paints at `size` physical pixels. Host.
-    void (*resize_layer)(LayerHandle layer, WindowSize size);                     // 13
+    void (*resize_layer)(LayerHandle layer, WindowSize size);  // 13
     // Shows or hides a surface without destroying it. Host.
-    void (*set_layer_visible)(LayerHandle layer, bool visible);                   // 14
+    void (*set_layer_visible)(LayerHandle layer, bool visible);  // 14
     // Puts the surfaces in this order, the first at the bottom; surfaces not
     // listed keep their place. Host.
-    void (*restack_layers)(std::span<const LayerHandle> bottom_first);            // 15
+    void (*restack_layers)(std::span<const LayerHandle> bottom_first);  // 15
     // The popup host every layer uses; never null. Layer creation, UI.
-    const PopupHost* (*popup_host)();                                             // 16
+    const PopupHost* (*popup_host)();  // 16
     // The context-menu runner every layer uses; never null. Layer creation,
     // UI.
-    const MenuRunner* (*menu_runner)();                                           // 17
+    const MenuRunner* (*menu_runner)();  // 17
     // The player window's start-up slots; never null. Start-up and run.
-    const PlayerWindow* (*player_window)();                                       // 18
+    const PlayerWindow* (*player_window)();  // 18
     // The browser's message-loop driver; null when the browser runs its own
     // UI thread (multi-threaded message loop). Start-up and run.
-    const MessagePumpDriver* (*message_pump_driver)();                            // 19
+    const MessagePumpDriver* (*message_pump_driver)();  // 19
     // The desktop's media controls; never null. Run.
-    const MediaSession* (*media_session)();                                       // 20
+    const MediaSession* (*media_session)();  // 20
     // Where the browser's files are; none: beside the executable. Run,
     // before the browser starts.
-    std::optional<CefPaths> (*cef_paths)();                                       // 21
+    std::optional<CefPaths> (*cef_paths)();  // 21
 
     // --- Window actions the page or the player asks for ---
 
     // Enters (true) or leaves fullscreen. Player (a fullscreen change) and UI.
-    void (*set_fullscreen)(bool on);                                              // 22
+    void (*set_fullscreen)(bool on);  // 22
     // Flips fullscreen (a menu entry or the page's button). UI.
-    void (*toggle_fullscreen)();                                                  // 23
+    void (*toggle_fullscreen)();  // 23
     // Minimises the player's window (the page's title bar). UI.
-    void (*window_minimize)();                                                    // 24
+    void (*window_minimize)();  // 24
     // Maximises the window, or restores a maximized one. UI.
-    void (*window_toggle_maximize)();                                             // 25
+    void (*window_toggle_maximize)();  // 25
     // Hands the pointer to the window manager to move the window, as a press
     // on the page's title bar asks. UI.
-    void (*window_start_move)();                                                  // 26
+    void (*window_start_move)();  // 26
     // The same for a resize from `edges` (top 1, bottom 2, left 4, right 8);
     // nothing for no edge or opposite edges. UI.
-    void (*window_start_resize)(std::uint32_t edges);                             // 27
+    void (*window_start_resize)(std::uint32_t edges);  // 27
     // Unused by the core; kept for the table's layout.
-    void (*transition_28)();                                                      // 28
-    void (*transition_29)();                                                      // 29
-    void (*transition_30)();                                                      // 30
-    void (*transition_31)();                                                      // 31
+    void (*transition_28)();  // 28
+    void (*transition_29)();  // 29
+    void (*transition_30)();  // 30
+    void (*transition_31)();  // 31
 
     // --- Display scale and window placement ---
 
     // The scale of the display the window is on; 0 or less when unknown.
     // Player and start-up.
-    float (*current_display_scale)();                                             // 32
+    float (*current_display_scale)();  // 32
     // The scale of the display holding the point (x, y) in desktop
     // coordinates; 0 or less when unknown (the caller takes 1). Start-up.
-    float (*display_scale_at)(std::int32_t x, std::int32_t y);                    // 33
+    float (*display_scale_at)(std::int32_t x, std::int32_t y);  // 33
     // `scale` when it is positive, else the current display's scale. Unused
     // by the core; kept for the table's layout.
-    float (*scale_or_current)(float scale);                                       // 34
+    float (*scale_or_current)(float scale);  // 34
     // The placement the window will be created with, for platforms that
     // place it themselves; the others ignore it. Start-up.
-    void (*placement_hint)(const InitialPlacement& placement);                    // 35
+    void (*placement_hint)(const InitialPlacement& placement);  // 35
     // The window's top-left corner; none without a window. Unused by the
     // core; kept for the table's layout.
-    std::optional<WindowPosition> (*window_position)();                           // 36
+    std::optional<WindowPosition> (*window_position)();  // 36
     // The reader of the window's state; never null. Start-up, run, player.
-    WindowStateProvider (*window_state_source)();                                 // 37
+    WindowStateProvider (*window_state_source)();  // 37
     // The player's geometry option for `placement`; none leaves the size and
     // position to the player. Start-up.
     std::optional<std::string> (*player_geometry)(const InitialPlacement& placement);  // 38
@@ -372,75 +383,75 @@ struct PlatformTable {
     // when nothing changes or `skip` (fullscreen, maximized). Run.
     std::optional<WindowSize> (*rescale_window_size)(float new_scale, float saved_scale,
                                                      std::int32_t width, std::int32_t height,
-                                                     bool skip);                  // 39
+                                                     bool skip);  // 39
     // `rect` clamped into the usable area of its monitor, centred when it has
     // no position; unchanged when no work area is known. Start-up and run.
-    WindowRect (*fit_to_work_area)(const WindowRect& rect);                       // 40
+    WindowRect (*fit_to_work_area)(const WindowRect& rect);  // 40
     // Unused by the core; kept for the table's layout.
-    void (*notify_41)();                                                          // 41
+    void (*notify_41)();  // 41
 
     // --- The main loop ---
 
     // Runs the main loop (window and browser events) until `quit_main_loop`.
     // Run.
-    void (*run_main_loop)();                                                      // 42
+    void (*run_main_loop)();  // 42
     // Makes `run_main_loop` return; called once the browsers are closed.
     // UI.
-    void (*quit_main_loop)();                                                     // 43
+    void (*quit_main_loop)();  // 43
 
     // --- Desktop services ---
 
     // Shows the browser's cursor (a cef_cursor_type_t) over the window. Host.
-    void (*set_cursor)(CursorType cursor);                                        // 44
+    void (*set_cursor)(CursorType cursor);  // 44
     // Keeps the system and the display awake while media plays; Off lets
     // them sleep again. Player and run teardown.
-    void (*set_sleep_inhibit)(SleepInhibit level);                                // 45
+    void (*set_sleep_inhibit)(SleepInhibit level);  // 45
     // Colours the system-drawn title bar (0xRRGGBB), where the decorations
     // are themed by the server. Run and UI.
-    void (*set_caption_color)(std::uint32_t rgb);                                 // 46
+    void (*set_caption_color)(std::uint32_t rgb);  // 46
     // True when the settings page may offer a choice of decorations. UI.
-    bool (*decorations_selectable)();                                             // 47
+    bool (*decorations_selectable)();  // 47
     // True when the system draws the window frame, so the page hides its own
     // title bar. UI.
-    bool (*has_native_frame)();                                                   // 48
+    bool (*has_native_frame)();  // 48
     // True when layers can be composed from shared textures; false makes the
     // browsers paint in software. Run.
-    bool (*gpu_compositing_supported)();                                          // 49
+    bool (*gpu_compositing_supported)();  // 49
     // Unused by the core; kept for the table's layout.
-    void (*notify_50)();                                                          // 50
+    void (*notify_50)();  // 50
     // True when the paste shortcut is handled by reading the clipboard here
     // (`read_clipboard_text`) instead of by the browser. UI.
-    bool (*intercept_paste)();                                                    // 51
+    bool (*intercept_paste)();  // 51
     // Reads the clipboard's text and calls `completion` with it exactly once,
     // possibly later and on any thread; empty text when there is none. UI.
     void (*read_clipboard_text)(std::function<void(std::string text)> completion);  // 52
     // Unused by the core; kept for the table's layout.
-    void (*notify_53)();                                                          // 53
+    void (*notify_53)();  // 53
     // Opens a URL in the user's browser; failures are only logged. UI.
-    void (*open_external_url)(std::string_view url);                              // 54
+    void (*open_external_url)(std::string_view url);  // 54
     // Opens a folder in the user's file manager; failures are only logged. UI.
-    void (*open_folder)(std::string_view path);                                   // 55
+    void (*open_folder)(std::string_view path);  // 55
     // Runs `action` on the thread that owns the platform's windows and
     // returns once it has run (the caller's own thread where that is the
     // same). Start-up's end.
-    void (*run_on_ui_thread)(Action action);                                      // 56
+    void (*run_on_ui_thread)(Action action);  // 56
     // `handler` runs when the user interrupts the program from its terminal
     // (Ctrl+C, hang-up, the console closing), on a thread of the platform's
     // own. Start-up.
-    void (*install_console_handler)(Action handler);                              // 57
+    void (*install_console_handler)(Action handler);  // 57
 
     // --- Single instance ---
 
     // True when another instance owns `key` and was told to come forward;
     // this launch then exits. Start-up.
-    bool (*signal_existing_instance)(std::string_view key);                       // 58
+    bool (*signal_existing_instance)(std::string_view key);  // 58
     // Listens for later launches with `key`; `handler` runs for each, on the
     // listener's thread. False when the listener could not start (the program
     // runs on, without it). Start-up.
     bool (*start_instance_listener)(std::string_view key, InstanceHandler handler);  // 59
     // Ends the listener for `key`; nothing when none runs. Unused by the
     // core; kept for the table's layout.
-    void (*stop_instance_listener)(std::string_view key);                         // 60
+    void (*stop_instance_listener)(std::string_view key);  // 60
 };
 
 // Stores the table for the rest of the process. A second call is fatal.

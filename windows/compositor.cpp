@@ -14,17 +14,11 @@ namespace {
 const pa::PopupHost kPopupHost{
     // The page draws its own <select> lists (select-menu.js).
     .in_page_select_scripts = [] { return std::optional<std::uint32_t>(1); },
-    .show_popup = [](pa::LayerHandle layer, const pa::PopupDescription& popup) {
-        process_platform().compositor().show_popup(layer, popup.x, popup.y);
-    },
+    .show_popup = [](pa::LayerHandle layer, const pa::PopupDescription& popup) { process_platform().compositor().show_popup(layer, popup.x, popup.y); },
     .hide_popup = [](pa::LayerHandle layer) { process_platform().compositor().hide_popup(layer); },
-    .present_popup_texture = [](pa::LayerHandle layer, const pa::SharedTextureFrame& frame) {
-        return process_platform().compositor().present_popup_texture(layer, frame.shared_handle);
-    },
+    .present_popup_texture = [](pa::LayerHandle layer, const pa::SharedTextureFrame& frame) { return process_platform().compositor().present_popup_texture(layer, frame.shared_handle); },
     .present_popup_pixels = [](pa::LayerHandle layer, const std::uint8_t* bgra, std::int32_t width,
-                               std::int32_t height) {
-        return process_platform().compositor().present_popup_pixels(layer, bgra, width, height);
-    },
+                               std::int32_t height) { return process_platform().compositor().present_popup_pixels(layer, bgra, width, height); },
 };
 
 }  // namespace

@@ -49,7 +49,7 @@ std::vector<pa::PixelRect> changed_rects(const pa::PixelFrame& frame) {
 struct LayerCompositor::Record {
     std::unique_ptr<DeviceVisual> visual;
     std::unique_ptr<DeviceSwapChain> swap_chain;
-    std::unique_ptr<DeviceTexture> painted;  // the whole last software paint
+    std::unique_ptr<DeviceTexture> painted;      // the whole last software paint
     std::unique_ptr<DeviceVisual> popup_visual;  // nullptr when it could not be made
     std::unique_ptr<DeviceSwapChain> popup_swap_chain;
     bool visible = true;

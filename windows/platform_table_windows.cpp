@@ -29,8 +29,7 @@ const pa::PlayerWindow kPlayerWindow{
     .player_initialized = [] {},
     .run_wait_loop = [](const std::function<pa::WaitStep()>& step) {
         while (step() == pa::WaitStep::Continue) {
-        }
-    },
+        } },
     .window_offset = [] { return std::optional<pa::WindowPosition>(); },
     .player_teardown = [] {},
 };
@@ -46,9 +45,7 @@ const pa::PlatformTable kTable{
     .display_server_kind = [] { return pa::kDisplayServerWindows; },
     .integer_query = [] { return std::uint8_t{2}; },
     .server_decoration_support = [] { return std::pair{true, true}; },
-    .effective_decorations = [](pa::DecorationMode mode) {
-        return mode == pa::kDecorationsUnset ? pa::kDecorationsServerThemed : mode;
-    },
+    .effective_decorations = [](pa::DecorationMode mode) { return mode == pa::kDecorationsUnset ? pa::kDecorationsServerThemed : mode; },
     .notify_5 = [] {},
     .attach_video_window = attach_video_window,
     .detach_video_window = detach_video_window,
@@ -85,9 +82,7 @@ const pa::PlatformTable kTable{
     .placement_hint = [](const pa::InitialPlacement&) {},
     .window_position = window_position,
     .window_state_source = window_state_source,
-    .player_geometry = [](const pa::InitialPlacement& placement) {
-        return std::optional<std::string>(player_geometry(placement));
-    },
+    .player_geometry = [](const pa::InitialPlacement& placement) { return std::optional<std::string>(player_geometry(placement)); },
     .rescale_window_size = pa::rescale_size,
     .fit_to_work_area = fit_to_work_area,
     .notify_41 = [] {},

@@ -23,8 +23,8 @@ constexpr DWORD kReadLimit = 255;
 // thread takes anything.
 struct Listener {
     std::atomic<bool> running{false};
-    std::mutex mutex;          // guards thread and stop_event
-    WorkerThread thread;       // "crv-instance"
+    std::mutex mutex;             // guards thread and stop_event
+    WorkerThread thread;          // "crv-instance"
     HANDLE stop_event = nullptr;  // manual reset; signalled by stop
 };
 
@@ -52,7 +52,11 @@ private:
     HANDLE m_handle;
 };
 
-enum class Wait { Done, Stopped, Failed };
+enum class Wait {
+    Done,
+    Stopped,
+    Failed
+};
 
 // Waits for an overlapped operation on the pipe or for the stop event. A
 // stopped operation is cancelled before its OVERLAPPED goes out of scope.

@@ -15,7 +15,7 @@ struct Watch {
 };
 
 // The hook procedure has no context of its own; the installed watch lives here.
-std::mutex g_watch_mutex;                  // guards g_watch
+std::mutex g_watch_mutex;  // guards g_watch
 std::shared_ptr<const Watch> g_watch;
 
 std::shared_ptr<const Watch> current_watch() {

@@ -9,7 +9,14 @@
 namespace crv::windows_sink {
 
 // The system's button numbers (SystemMediaTransportControlsButton).
-enum class ButtonAction : std::uint8_t { Play, Pause, Stop, Next, Previous, Nothing };
+enum class ButtonAction : std::uint8_t {
+    Play,
+    Pause,
+    Stop,
+    Next,
+    Previous,
+    Nothing
+};
 ButtonAction button_action(std::int32_t button);
 
 // Play and pause go straight to the player (the page learns of them from the

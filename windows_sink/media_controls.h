@@ -12,14 +12,18 @@
 
 namespace crv::windows_sink {
 
-enum class PlaybackStatus : std::uint8_t { Playing, Paused, Stopped };
+enum class PlaybackStatus : std::uint8_t {
+    Playing,
+    Paused,
+    Stopped
+};
 
 // What the overlay shows for the current item.
 struct DisplayFields {
     bool music = false;  // music properties, else video properties
     std::string title;
-    std::string artist;                        // music only
-    std::string album;                         // music only
+    std::string artist;                         // music only
+    std::string album;                          // music only
     std::optional<std::uint32_t> track_number;  // music only, when known
     std::optional<std::string> subtitle;        // video only, when there is an artist
     bool operator==(const DisplayFields&) const = default;

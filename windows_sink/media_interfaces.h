@@ -25,9 +25,20 @@ struct TimeSpan {
 };
 
 // Windows.Media.MediaPlaybackStatus
-enum MediaPlaybackStatus : INT32 { Closed = 0, Changing = 1, Stopped = 2, Playing = 3, Paused = 4 };
+enum MediaPlaybackStatus : INT32 {
+    Closed = 0,
+    Changing = 1,
+    Stopped = 2,
+    Playing = 3,
+    Paused = 4
+};
 // Windows.Media.MediaPlaybackType
-enum MediaPlaybackType : INT32 { Unknown = 0, Music = 1, Video = 2, Image = 3 };
+enum MediaPlaybackType : INT32 {
+    Unknown = 0,
+    Music = 1,
+    Video = 2,
+    Image = 3
+};
 
 struct ISystemMediaTransportControls;
 struct ISystemMediaTransportControlsButtonPressedEventArgs;

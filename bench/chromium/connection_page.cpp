@@ -22,8 +22,7 @@ crv::test::HttpResponse connection_page_file(const crv::test::HttpRequest& reque
     if (name.find('/') != std::string::npos || type == kTypes.end() || !file) {
         return {404, {}, "not found"};
     }
-    return {200, {{"Content-Type", type->second}},
-            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
+    return {200, {{"Content-Type", type->second}}, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
 }
 
 bool shows_logo(const cef_runtime::chromium::BgraFrame& frame) {

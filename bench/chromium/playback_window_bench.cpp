@@ -91,8 +91,7 @@ const Clip& clip() {
 crv::test::HttpResponse serve(const crv::test::HttpRequest& request) {
     if (request.target == "/clip.mkv") {
         std::ifstream file(clip().file, std::ios::binary);
-        return {200, {{"Content-Type", "video/x-matroska"}},
-                std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
+        return {200, {{"Content-Type", "video/x-matroska"}}, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
     }
     return {200, {{"Content-Type", "text/html; charset=utf-8"}}, kPage};
 }
@@ -136,8 +135,7 @@ void BM_Goal4_PlaybackAgainstBareMpv(benchmark::State& state) {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     crv::test::HttpTestServer server(serve);
     for (auto _ : state) {
-        ProgramRun run({.width = kWidth, .height = kHeight, .server_url = server.url("/"),
-                        .log_level = "info,platform=trace"});
+        ProgramRun run({.width = kWidth, .height = kHeight, .server_url = server.url("/"), .log_level = "info,platform=trace"});
         if (!run.start() || !run.wait_for_colour(kBarColour, kWidth * 40, kLimit)) {
             state.SkipWithError("the program never showed the page");
             break;

@@ -142,13 +142,13 @@ bool ProgramRun::start() {
         arguments.push_back("--log-level=" + m_setup.log_level);
     }
     const pid_t pid = spawn(arguments, {
-                                                        {"HOME", (m_root / "home").string()},
-                                                        {"XDG_CONFIG_HOME", (m_root / "config").string()},
-                                                        {"XDG_STATE_HOME", (m_root / "state").string()},
-                                                        {"XDG_CACHE_HOME", (m_root / "cache").string()},
-                                                        {"XDG_RUNTIME_DIR", (m_root / "runtime").string()},
-                                                        {"VELINOR_CEF_ENGINE", "chromium"},
-                                                    });
+                                           {"HOME", (m_root / "home").string()},
+                                           {"XDG_CONFIG_HOME", (m_root / "config").string()},
+                                           {"XDG_STATE_HOME", (m_root / "state").string()},
+                                           {"XDG_CACHE_HOME", (m_root / "cache").string()},
+                                           {"XDG_RUNTIME_DIR", (m_root / "runtime").string()},
+                                           {"VELINOR_CEF_ENGINE", "chromium"},
+                                       });
     m_child.reset(pid);
     return pid > 0;
 }

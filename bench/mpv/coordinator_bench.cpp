@@ -22,17 +22,17 @@ std::vector<PlayerEvent> typical_traffic(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto n = static_cast<std::int64_t>(i);
         switch (i % 8) {
-        case 3:
-            events.push_back(event::BufferedRanges{{{0, n * 400'000}}});
-            break;
-        case 5:
-            events.push_back(event::DisplayRate{60.0});
-            break;
-        case 7:
-            events.push_back(event::Pause{i % 16 == 7});
-            break;
-        default:
-            events.push_back(event::Position{n * 40'000});
+            case 3:
+                events.push_back(event::BufferedRanges{{{0, n * 400'000}}});
+                break;
+            case 5:
+                events.push_back(event::DisplayRate{60.0});
+                break;
+            case 7:
+                events.push_back(event::Pause{i % 16 == 7});
+                break;
+            default:
+                events.push_back(event::Position{n * 40'000});
         }
     }
     return events;

@@ -86,7 +86,7 @@ double wait_for_child(pid_t pid) {
     ::setenv("MPV_HOME", f.mpv_home.c_str(), 1);
     std::mutex mutex;
     std::condition_variable finished_changed;
-    bool finished = false;  // guarded by mutex
+    bool finished = false;       // guarded by mutex
     std::size_t page_texts = 0;  // coordinator worker only
     install_page_call_hook([&](std::string_view text) {
         ++page_texts;
@@ -103,8 +103,7 @@ double wait_for_child(pid_t pid) {
     }
     start_playback_coordinator();
     start_player_event_thread();
-    player_load(LoadRequest{.url = f.clip_url, .video = 1, .audio = 1,
-                            .metadata_json = R"({"Id":"bench","Type":"Movie"})"});
+    player_load(LoadRequest{.url = f.clip_url, .video = 1, .audio = 1, .metadata_json = R"({"Id":"bench","Type":"Movie"})"});
     {
         std::unique_lock lock(mutex);
         finished_changed.wait(lock, [&] { return finished; });

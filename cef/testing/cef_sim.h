@@ -58,15 +58,15 @@ struct BrowserRecord {
     // Keys typed through `pre_key_event` and the keyboard handler's answer:
     // "type,code,modifiers=1" when the program took the key, "=0" otherwise.
     std::vector<std::string> pre_key_events;
-    std::vector<std::string> loads;       // URLs loaded into the main frame
-    std::vector<std::string> scripts;     // texts run by `execute_java_script`
+    std::vector<std::string> loads;    // URLs loaded into the main frame
+    std::vector<std::string> scripts;  // texts run by `execute_java_script`
     // Messages the browser sent to the renderer, in order: "name(arg,...)",
     // each argument as `page_value` describes it ("null" for an empty entry),
     // prefixed "[frame] " when sent through a sub-frame.
     std::vector<std::string> renderer_messages;
     // Texts run in sub-frames, by frame name.
     std::map<std::string, std::vector<std::string>> frame_scripts;
-    cef_rect_t view_rect{};               // from the last resize notification
+    cef_rect_t view_rect{};  // from the last resize notification
     float device_scale_factor = 0.0F;
 };
 std::vector<int> browser_ids();  // every browser created, oldest first

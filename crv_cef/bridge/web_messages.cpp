@@ -19,7 +19,11 @@ namespace {
 
 // Whether the window was fullscreen when the video controls last appeared
 // (the web client reports them with playerOsdActive).
-enum class OsdWindow : std::uint8_t { Unknown, Windowed, Fullscreen };
+enum class OsdWindow : std::uint8_t {
+    Unknown,
+    Windowed,
+    Fullscreen
+};
 std::atomic<OsdWindow> g_window_at_osd{OsdWindow::Unknown};
 
 }  // namespace
@@ -85,7 +89,7 @@ void player_set_aspect_mode(const PageCall& c) {
 void player_osd_active(const PageCall& c) {
     if (read_flag(c.args, 0)) {
         g_window_at_osd = mpv::player_state().fullscreen.load() ? OsdWindow::Fullscreen
-                                                                 : OsdWindow::Windowed;
+                                                                : OsdWindow::Windowed;
     } else if (g_window_at_osd.load() == OsdWindow::Windowed) {
         // Fullscreen entered while the video played ends with it.
         platform_abi::get().set_fullscreen(false);

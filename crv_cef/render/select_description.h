@@ -12,10 +12,10 @@
 namespace crv::cef {
 
 struct SelectDescription {
-    std::vector<std::string> labels;   // every option, in order
+    std::vector<std::string> labels;  // every option, in order
     int selected = -1;
-    std::vector<int> enabled;          // indexes of the options that can be chosen
-    int left = 0;                      // the element's box in view coordinates
+    std::vector<int> enabled;  // indexes of the options that can be chosen
+    int left = 0;              // the element's box in view coordinates
     int bottom = 0;
 };
 

@@ -14,11 +14,11 @@ namespace crv::cef {
 std::string escape_single_quoted(std::string_view text);
 
 struct PlaceholderValues {
-    std::string server_url;     // saved server URL, empty when none
-    std::string settings_json;  // the settings view object, compact JSON
+    std::string server_url;                       // saved server URL, empty when none
+    std::string settings_json;                    // the settings view object, compact JSON
     std::vector<std::string> decoration_options;  // "csd", "server", "serverThemed"
     std::optional<std::string> device_profile_json;
-    std::optional<std::string> decoration_mode;   // current mode name, if any
+    std::optional<std::string> decoration_mode;  // current mode name, if any
 };
 
 // Replaces every occurrence of the placeholders __SERVER_URL__,

@@ -26,21 +26,17 @@ const pa::PopupHost kPopupHost{
         record(fmt::format("show_popup({},{} {}x{} selected={} labels={})", popup.x, popup.y,
                            popup.width, popup.height, popup.selected,
                            fmt::join(popup.labels, "|")));
-        fake().set_popup_completion(popup.completion);
-    },
+        fake().set_popup_completion(popup.completion); },
     .hide_popup = [](pa::LayerHandle surface) {
         record("hide_popup");
-        record_layer(fmt::format("hide_popup {}", number(surface)));
-    },
+        record_layer(fmt::format("hide_popup {}", number(surface))); },
     .present_popup_texture = [](pa::LayerHandle surface, const pa::SharedTextureFrame& frame) {
         record_layer(fmt::format("present_popup_texture {} handle={} format={}", number(surface),
                                  frame.shared_handle, frame.format));
-        return true;
-    },
+        return true; },
     .present_popup_pixels = [](pa::LayerHandle surface, const std::uint8_t*, std::int32_t width, std::int32_t height) {
         record_layer(fmt::format("present_popup_pixels {} {}x{}", number(surface), width, height));
-        return true;
-    },
+        return true; },
 };
 
 const pa::MessagePumpDriver kPumpDriver{
@@ -55,8 +51,7 @@ const pa::MenuRunner kMenuRunner{
     .menus_in_page = [] { return true; },
     .show_context_menu = [](pa::ContextMenuRequest request) {
         record(fmt::format("show_context_menu({},{})", request.x, request.y));
-        pa::show_context_menu_in_page(request);
-    },
+        pa::show_context_menu_in_page(request); },
 };
 
 const pa::PlayerWindow kPlayerWindow{
@@ -67,8 +62,7 @@ const pa::PlayerWindow kPlayerWindow{
     .run_wait_loop = [](const std::function<pa::WaitStep()>& step) {
         record("run_wait_loop");
         while (step() == pa::WaitStep::Continue) {
-        }
-    },
+        } },
     .window_offset = [] { return std::optional<pa::WindowPosition>(); },
     .player_teardown = [] { record("player_teardown"); },
 };
@@ -82,14 +76,11 @@ const pa::PlatformTable kTable{
     .display_server_kind = [] { return answers().display_server_kind; },
     .integer_query = [] { return std::uint8_t{2}; },
     .server_decoration_support = [] { return std::pair{true, true}; },
-    .effective_decorations = [](pa::DecorationMode mode) {
-        return mode == pa::kDecorationsUnset ? pa::kDecorationsServerThemed : mode;
-    },
+    .effective_decorations = [](pa::DecorationMode mode) { return mode == pa::kDecorationsUnset ? pa::kDecorationsServerThemed : mode; },
     .notify_5 = [] {},
     .attach_video_window = [] {
         record("attach_video_window");
-        return answers().attach_video_window;
-    },
+        return answers().attach_video_window; },
     .detach_video_window = [] { record("detach_video_window"); },
     .final_shutdown = [] { record("final_shutdown"); },
     .create_layer = [] {
@@ -100,45 +91,36 @@ const pa::PlatformTable kTable{
         }
         const std::uint32_t surface = fake().next_surface_number();
         record_layer(fmt::format("create_layer {}", surface));
-        return reinterpret_cast<pa::LayerHandle>(static_cast<std::uintptr_t>(surface));
-    },
+        return reinterpret_cast<pa::LayerHandle>(static_cast<std::uintptr_t>(surface)); },
     .destroy_layer = [](pa::LayerHandle surface) {
         record("destroy_layer");
-        record_layer(fmt::format("destroy_layer {}", number(surface)));
-    },
+        record_layer(fmt::format("destroy_layer {}", number(surface))); },
     .present_layer_texture = [](pa::LayerHandle surface, const pa::SharedTextureFrame& frame) {
         record_layer(fmt::format("present_texture {} handle={} format={}", number(surface),
                                  frame.shared_handle, frame.format));
-        return true;
-    },
+        return true; },
     .present_layer_pixels = [](pa::LayerHandle surface, const pa::PixelFrame& frame) {
         record_layer(fmt::format("present_pixels {} {}x{} dirty={}", number(surface), frame.width,
                                  frame.height, frame.dirty.size()));
-        return true;
-    },
+        return true; },
     .resize_layer = [](pa::LayerHandle surface, pa::WindowSize size) {
         record(fmt::format("resize_layer({}x{})", size.width, size.height));
-        record_layer(fmt::format("resize_layer {} {}x{}", number(surface), size.width, size.height));
-    },
+        record_layer(fmt::format("resize_layer {} {}x{}", number(surface), size.width, size.height)); },
     .set_layer_visible = [](pa::LayerHandle surface, bool visible) {
         record(fmt::format("set_layer_visible({})", visible));
-        record_layer(fmt::format("set_layer_visible {} {}", number(surface), visible));
-    },
+        record_layer(fmt::format("set_layer_visible {} {}", number(surface), visible)); },
     .restack_layers = [](std::span<const pa::LayerHandle> layers) {
         record(fmt::format("restack_layers({})", layers.size()));
         std::string order;
         for (const pa::LayerHandle surface : layers) {
             order += fmt::format("{}{}", order.empty() ? "" : ",", number(surface));
         }
-        record_layer("restack_layers " + order);
-    },
+        record_layer("restack_layers " + order); },
     .popup_host = [] { return &kPopupHost; },
     .menu_runner = [] { return &kMenuRunner; },
     .player_window = [] { return &kPlayerWindow; },
-    .message_pump_driver = [] {
-        return answers().external_message_pump ? &kPumpDriver
-                                               : static_cast<const pa::MessagePumpDriver*>(nullptr);
-    },
+    .message_pump_driver = [] { return answers().external_message_pump ? &kPumpDriver
+                                                                       : static_cast<const pa::MessagePumpDriver*>(nullptr); },
     .media_session = [] { return &kMediaSession; },
     .cef_paths = [] { return std::optional<pa::CefPaths>(); },
     .set_fullscreen = [](bool on) { record(fmt::format("set_fullscreen({})", on)); },
@@ -146,9 +128,7 @@ const pa::PlatformTable kTable{
     .window_minimize = [] { record("window_minimize"); },
     .window_toggle_maximize = [] { record("window_toggle_maximize"); },
     .window_start_move = [] { record("window_start_move"); },
-    .window_start_resize = [](std::uint32_t edges) {
-        record(fmt::format("window_start_resize({})", edges));
-    },
+    .window_start_resize = [](std::uint32_t edges) { record(fmt::format("window_start_resize({})", edges)); },
     .transition_28 = [] {},
     .transition_29 = [] {},
     .transition_30 = [] {},
@@ -156,14 +136,11 @@ const pa::PlatformTable kTable{
     .current_display_scale = [] { return answers().display_scale; },
     .display_scale_at = [](std::int32_t x, std::int32_t y) {
         record(fmt::format("display_scale_at({},{})", x, y));
-        return answers().display_scale;
-    },
+        return answers().display_scale; },
     .scale_or_current = [](float scale) { return scale > 0 ? scale : answers().display_scale; },
-    .placement_hint = [](const pa::InitialPlacement& p) {
-        record(fmt::format("placement_hint({},{},{},{}x{},{}x{},{})", p.has_position, p.x, p.y,
-                           p.logical_width, p.logical_height, p.physical_width, p.physical_height,
-                           p.maximized));
-    },
+    .placement_hint = [](const pa::InitialPlacement& p) { record(fmt::format("placement_hint({},{},{},{}x{},{}x{},{})", p.has_position, p.x, p.y,
+                                                                             p.logical_width, p.logical_height, p.physical_width, p.physical_height,
+                                                                             p.maximized)); },
     .window_position = [] { return answers().window_state.position; },
     .window_state_source = []() -> pa::WindowStateProvider {
         return [] { return answers().window_state; };
@@ -173,27 +150,19 @@ const pa::PlatformTable kTable{
         if (p.has_position) {
             text += fmt::format("+{}+{}", p.x, p.y);
         }
-        return std::optional<std::string>(text);
-    },
-    .rescale_window_size = [](float, float, std::int32_t, std::int32_t, bool) {
-        return std::optional<pa::WindowSize>();
-    },
+        return std::optional<std::string>(text); },
+    .rescale_window_size = [](float, float, std::int32_t, std::int32_t, bool) { return std::optional<pa::WindowSize>(); },
     .fit_to_work_area = [](const pa::WindowRect& rect) {
         record(fmt::format("fit_to_work_area({},{},{},{}x{})", rect.has_position, rect.x, rect.y,
                            rect.width, rect.height));
         const pa::WindowRect area = answers().work_area;
-        return pa::fit_rect_to_work_area(rect, pa::WindowSize{area.width, area.height});
-    },
+        return pa::fit_rect_to_work_area(rect, pa::WindowSize{area.width, area.height}); },
     .notify_41 = [] {},
     .run_main_loop = [] { record("run_main_loop"); },
     .quit_main_loop = [] { record("quit_main_loop"); },
     .set_cursor = [](pa::CursorType cursor) { record(fmt::format("set_cursor({})", cursor)); },
-    .set_sleep_inhibit = [](pa::SleepInhibit level) {
-        record(fmt::format("set_sleep_inhibit({})", static_cast<int>(level)));
-    },
-    .set_caption_color = [](std::uint32_t rgb) {
-        record(fmt::format("set_caption_color({:06x})", rgb));
-    },
+    .set_sleep_inhibit = [](pa::SleepInhibit level) { record(fmt::format("set_sleep_inhibit({})", static_cast<int>(level))); },
+    .set_caption_color = [](std::uint32_t rgb) { record(fmt::format("set_caption_color({:06x})", rgb)); },
     .decorations_selectable = [] { return answers().decorations_selectable; },
     .has_native_frame = [] { return answers().has_native_frame; },
     .gpu_compositing_supported = [] { return answers().gpu_compositing_supported; },
@@ -201,29 +170,21 @@ const pa::PlatformTable kTable{
     .intercept_paste = [] { return answers().intercept_paste; },
     .read_clipboard_text = [](std::function<void(std::string)> completion) {
         record("read_clipboard_text");
-        completion(answers().clipboard_text);
-    },
+        completion(answers().clipboard_text); },
     .notify_53 = [] {},
-    .open_external_url = [](std::string_view url) {
-        record(fmt::format("open_external_url({})", url));
-    },
+    .open_external_url = [](std::string_view url) { record(fmt::format("open_external_url({})", url)); },
     .open_folder = [](std::string_view path) { record(fmt::format("open_folder({})", path)); },
     .run_on_ui_thread = [](pa::Action action) { action(); },
     .install_console_handler = [](pa::Action handler) {
         record("install_console_handler");
-        fake().set_console_handler(std::move(handler));
-    },
+        fake().set_console_handler(std::move(handler)); },
     .signal_existing_instance = [](std::string_view key) {
         record(fmt::format("signal_existing_instance({})", key));
-        return answers().signal_existing_instance;
-    },
+        return answers().signal_existing_instance; },
     .start_instance_listener = [](std::string_view key, pa::InstanceHandler) {
         record(fmt::format("start_instance_listener({})", key));
-        return answers().start_instance_listener;
-    },
-    .stop_instance_listener = [](std::string_view key) {
-        record(fmt::format("stop_instance_listener({})", key));
-    },
+        return answers().start_instance_listener; },
+    .stop_instance_listener = [](std::string_view key) { record(fmt::format("stop_instance_listener({})", key)); },
 };
 
 }  // namespace

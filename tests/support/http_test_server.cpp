@@ -111,24 +111,24 @@ void HttpTestServer::serve(int connection) {
     const HttpResponse response = m_handler(request);
     const bool head_only = request.method == "HEAD";
     switch (response.kind) {
-    case HttpResponse::Kind::NeverAnswer:
-        wait_stop_or_hangup(connection, -1);
-        return;
-    case HttpResponse::Kind::EndlessBody: {
-        if (!send_all(connection, status_head(response, false)) || head_only) {
+        case HttpResponse::Kind::NeverAnswer:
+            wait_stop_or_hangup(connection, -1);
             return;
-        }
-        const std::string chunk(64 * 1024, ' ');
-        while (send_all(connection, chunk)) {
-            if (wait_stop_or_hangup(connection, 0)) {
+        case HttpResponse::Kind::EndlessBody: {
+            if (!send_all(connection, status_head(response, false)) || head_only) {
                 return;
             }
+            const std::string chunk(64 * 1024, ' ');
+            while (send_all(connection, chunk)) {
+                if (wait_stop_or_hangup(connection, 0)) {
+                    return;
+                }
+            }
+            return;
         }
-        return;
-    }
-    case HttpResponse::Kind::Normal:
-        send_all(connection, status_head(response, true) + (head_only ? "" : response.body));
-        return;
+        case HttpResponse::Kind::Normal:
+            send_all(connection, status_head(response, true) + (head_only ? "" : response.body));
+            return;
     }
 }
 

@@ -159,8 +159,9 @@ CommandResult DevToolsConnection::call(const std::string& method, nlohmann::json
     }
     auto done = std::make_shared<std::promise<CommandResult>>();
     auto result = done->get_future();
-    send(method, std::move(params), session,
-         [done](CommandResult answer) { done->set_value(std::move(answer)); }, timeout);
+    send(
+        method, std::move(params), session,
+        [done](CommandResult answer) { done->set_value(std::move(answer)); }, timeout);
     return result.get();
 }
 

@@ -107,7 +107,7 @@ private:
     // socket's send time-out bounds how long.
     std::mutex m_write_mutex;
 
-    crv::WorkerThread m_reader;  // started by the constructor, joined by close()
+    crv::WorkerThread m_reader;                // started by the constructor, joined by close()
     std::atomic<std::thread::id> m_reader_id;  // set by the reader when it starts
 };
 

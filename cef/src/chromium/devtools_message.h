@@ -40,7 +40,7 @@ private:
     const std::size_t m_max_bytes;
     const MessageHandler m_on_message;
     const RefusedHandler m_on_refused;
-    std::string m_partial;  // the start of the message still open
+    std::string m_partial;    // the start of the message still open
     bool m_dropping = false;  // the open message was refused
 };
 

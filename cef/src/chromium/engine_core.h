@@ -113,15 +113,15 @@ private:
     void report_load_error(const StatePtr& state, const std::string& url, const std::string& error);
 
     const UrlMapping m_mapping;
-    PageSignals m_signals{m_mapping};  // its cursor records on TID_UI only
-    ChromiumProcess m_process;                        // main thread only
+    PageSignals m_signals{m_mapping};                  // its cursor records on TID_UI only
+    ChromiumProcess m_process;                         // main thread only
     std::shared_ptr<DevToolsConnection> m_connection;  // set by start, before any other use
     TaskRunner m_worker{"cef-chromium", kEngineThread};
     RendererSide m_renderer{m_mapping};
     std::atomic<bool> m_stopping{false};  // the end of Chromium is ours
 
-    mutable std::mutex m_mutex;  // guards m_targets and m_sessions
-    std::map<int, Target> m_targets;       // by browser id
+    mutable std::mutex m_mutex;             // guards m_targets and m_sessions
+    std::map<int, Target> m_targets;        // by browser id
     std::map<std::string, int> m_sessions;  // session id -> browser id
 };
 

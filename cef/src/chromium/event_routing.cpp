@@ -30,7 +30,7 @@ void Engine::on_event(const std::string& method, const json& params, const std::
     using PageRoute = void (*)(Engine&, const StatePtr& state, const std::string& method,
                                const std::string& session, const json& params);
     constexpr PageRoute to_renderer = [](Engine& engine, const StatePtr& state, const std::string& method,
-                                const std::string&, const json& params) {
+                                         const std::string&, const json& params) {
         engine.m_renderer.on_event(state, method, params);
     };
     static const std::unordered_map<std::string_view, PageRoute> page_routes{

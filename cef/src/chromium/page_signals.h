@@ -68,9 +68,9 @@ private:
     // TID_UI: tells the display handler, unless the type is the one it has.
     void report_cursor(const std::shared_ptr<BrowserState>& state, cef_cursor_type_t type);
 
-    const UrlMapping& m_mapping;                    // the engine's, which outlives this
+    const UrlMapping& m_mapping;  // the engine's, which outlives this
     DesktopClipboard m_clipboard;
-    std::map<int, cef_cursor_type_t> m_cursors;     // TID_UI only: last reported, by browser id
+    std::map<int, cef_cursor_type_t> m_cursors;  // TID_UI only: last reported, by browser id
 };
 
 }  // namespace cef_runtime::chromium

@@ -165,8 +165,8 @@ private:
     }
 
     const std::shared_ptr<const PageDocument> m_document;  // immutable
-    const std::string m_id;                                 // immutable
-    const bool m_function;                                  // immutable
+    const std::string m_id;                                // immutable
+    const bool m_function;                                 // immutable
 };
 
 json call_argument(const V8Data& value, const PageDocument& document) {

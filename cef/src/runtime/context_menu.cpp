@@ -215,10 +215,10 @@ private:
         });
     }
 
-    const StatePtr m_state;               // immutable
-    const size_t m_menu;                  // immutable: index in the browser's menu records
-    const MenuClick m_click;              // immutable
-    const EngineCommand m_run_command;    // immutable
+    const StatePtr m_state;             // immutable
+    const size_t m_menu;                // immutable: index in the browser's menu records
+    const MenuClick m_click;            // immutable
+    const EngineCommand m_run_command;  // immutable
     std::atomic<bool> m_ended{false};
 };
 

@@ -17,7 +17,11 @@
 
 namespace cef_runtime {
 
-enum class EngineKind { Sim, SimLive, Chromium };
+enum class EngineKind {
+    Sim,
+    SimLive,
+    Chromium
+};
 
 inline constexpr const char* kChromiumPath = "/usr/bin/chromium";
 

@@ -22,11 +22,11 @@ using StatePtr = std::shared_ptr<BrowserState>;
 
 // What the program did, as the deterministic engine keeps it for tests.
 enum class CallNote {
-    HostCall,         // "was_resized", "set_focus(1)", ...
-    Load,             // a URL loaded into the main frame
-    Script,           // a text run in the main frame
-    FrameScript,      // a text run in the sub-frame `frame`
-    RendererMessage,  // a message the browser sent to the renderer
+    HostCall,                  // "was_resized", "set_focus(1)", ...
+    Load,                      // a URL loaded into the main frame
+    Script,                    // a text run in the main frame
+    FrameScript,               // a text run in the sub-frame `frame`
+    RendererMessage,           // a message the browser sent to the renderer
     UnhandledRendererMessage,  // the name of one the render-process handler left
 };
 

@@ -27,15 +27,15 @@ namespace cef_runtime {
 struct BrowserState {
     const int id;
     std::shared_ptr<DictData> extra_info;  // immutable after creation
-    mutable std::mutex mutex;               // guards every field below
-    cef_cpp::Ref<cef_client_t> client;      // released when the browser closes
-    bool created = false;  // `on_after_created` ran
-    bool closed = false;   // `on_before_close` ran
+    mutable std::mutex mutex;              // guards every field below
+    cef_cpp::Ref<cef_client_t> client;     // released when the browser closes
+    bool created = false;                  // `on_after_created` ran
+    bool closed = false;                   // `on_before_close` ran
     bool shared_textures = false;
     bool external_begin_frames = false;
     int frame_rate = 0;  // the current windowless frame rate
     uint32_t background_color = 0;
-    std::string url;  // the main frame's
+    std::string url;         // the main frame's
     cef_rect_t view_rect{};  // from the last resize notification
     float device_scale_factor = 0.0F;
     // URLs of sub-frames whose page differs from the main frame's, by name.

@@ -10,7 +10,10 @@
 
 namespace cef_runtime {
 
-enum class Process { Browser, Renderer };
+enum class Process {
+    Browser,
+    Renderer
+};
 
 // An entry of a context menu's model.
 struct MenuEntry {

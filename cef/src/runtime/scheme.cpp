@@ -70,7 +70,7 @@ std::pair<std::string, std::string> scheme_and_host(const std::string& url) {
 }  // namespace
 
 FetchResult serve_on_io(const std::string& url, int buffer_size,
-                                 const std::shared_ptr<BrowserState>& requester) {
+                        const std::shared_ptr<BrowserState>& requester) {
     FetchResult result;
     const auto [scheme, host] = scheme_and_host(url);
     auto factory = Runtime::the().find_factory(scheme, host);

@@ -15,6 +15,6 @@ struct BrowserState;
 // The factory sees the browser that asks and its main frame, or neither
 // when `requester` is null.
 FetchResult serve_on_io(const std::string& url, int buffer_size,
-                                 const std::shared_ptr<BrowserState>& requester);
+                        const std::shared_ptr<BrowserState>& requester);
 
 }  // namespace cef_runtime

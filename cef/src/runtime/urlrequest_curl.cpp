@@ -41,7 +41,7 @@ void perform_transfer(const Transfer& transfer, const std::string& url, const st
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     const CURLcode code = curl_easy_perform(curl);
-    const cef_urlrequest_status_t status = code == CURLE_OK                   ? UR_SUCCESS
+    const cef_urlrequest_status_t status = code == CURLE_OK                    ? UR_SUCCESS
                                            : code == CURLE_ABORTED_BY_CALLBACK ? UR_CANCELED
                                                                                : UR_FAILED;
     long http_status = 0;

@@ -243,7 +243,8 @@ void perform_transfer(const Transfer& transfer, const std::string& url, const st
             }
         }
         const bool complete = verb == L"HEAD" || read_body(transfer, exchange.request());
-        status = exchange.cancelled() ? UR_CANCELED : complete ? UR_SUCCESS : UR_FAILED;
+        status = exchange.cancelled() ? UR_CANCELED : complete ? UR_SUCCESS
+                                                               : UR_FAILED;
         break;
     }
     transfer.complete(status, http_status, crv::to_utf8(current));

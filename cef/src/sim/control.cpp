@@ -353,7 +353,7 @@ void pre_key_event(int id, cef_key_event_type_t type, int windows_key_code, uint
                                                &is_shortcut);
         }
         cef_runtime::sim::note_pre_key_event(state->id, fmt::format(
-            "{},{},{}={}", static_cast<int>(type), windows_key_code, modifiers, taken));
+                                                            "{},{},{}={}", static_cast<int>(type), windows_key_code, modifiers, taken));
     });
 }
 

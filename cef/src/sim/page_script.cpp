@@ -128,9 +128,9 @@ public:
     }
 
 private:
-    const StatePtr m_state;                     // immutable
-    const std::string m_key;                    // immutable
-    const std::vector<std::string> m_returns;   // immutable
+    const StatePtr m_state;                    // immutable
+    const std::string m_key;                   // immutable
+    const std::vector<std::string> m_returns;  // immutable
 };
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST_F(Run, StartsInOrderAndEndsOnSigtermWithTheGeometrySaved) {
           "[Main] [FLOW] starting", "[Main] Main browser loaded", kRunning,
           "[Main] [FLOW] run_main_loop returned — browsers drained, running teardown"}) {
         const std::size_t found = log.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n"
+                                            << log;
         at = found;
     }
 

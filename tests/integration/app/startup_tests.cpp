@@ -127,7 +127,8 @@ TEST_F(Startup, AFirstStartHoldsItsNewConfigurationDirectory) {
     const std::vector<std::string> first_arguments = {"--config-dir", fresh.string(), "--log-file", first_log.string()};
     const ProcessResult first = run(first_arguments, [&](pid_t child) {
         if (!wait_for_one_of(first_log, {"Waiting for mpv window..."})) {
-            ADD_FAILURE() << "the first start never got to its window:\n" << read_file(first_log);
+            ADD_FAILURE() << "the first start never got to its window:\n"
+                          << read_file(first_log);
         }
         second = run({"--config-dir", fresh.string(), "--log-file", second_log.string()}, [&](pid_t second_child) {
             // A second start that does not find the first runs on: end it.

@@ -279,7 +279,8 @@ protected:
             })) {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << "the page's layout never settled; it said:\n" << demo_said();
+        return ::testing::AssertionFailure() << "the page's layout never settled; it said:\n"
+                                             << demo_said();
     }
 
     // The size the page reported last, from its "size WxH" lines.
@@ -365,9 +366,11 @@ bool UserFlow::drive(pid_t child) {
     if (!passed(press({"key", "Return"})) || !passed(page_says("loading Test Pattern")) ||
         !passed(page_says("playing Test Pattern")) ||
         !passed(::testing::AssertionResult(wait_until([&] {
-            const std::vector<int> seen = positions();
-            return !seen.empty() && seen.back() >= 1;
-        })) << "the position never advanced; the page said:\n" << demo_said()) ||
+                    const std::vector<int> seen = positions();
+                    return !seen.empty() && seen.back() >= 1;
+                }))
+                << "the position never advanced; the page said:\n"
+                << demo_said()) ||
         !passed(sees("3-playing", [](const Screenshot& shot) {
             return vivid_pixels(shot) > shot.width * shot.height / 5;
         }))) {
@@ -379,7 +382,8 @@ bool UserFlow::drive(pid_t child) {
     // time libmpv's answer reaches the page.
     const std::optional<Controls> controls = controls_shown();
     if (!controls) {
-        ADD_FAILURE() << "the page never said where its controls are; it said:\n" << demo_said();
+        ADD_FAILURE() << "the page never said where its controls are; it said:\n"
+                      << demo_said();
         return false;
     }
     const std::size_t paused = count_demo_line("paused");
@@ -394,17 +398,21 @@ bool UserFlow::drive(pid_t child) {
     std::size_t from = demo_lines().size();
     if (!passed(click(controls->seek, 0.75)) ||
         !passed(::testing::AssertionResult(wait_until([&] {
-            const std::vector<int> seen = positions(from);
-            return !seen.empty() && seen.back() >= 14;
-        })) << "no seek to 0:15; the page said:\n" << demo_said())) {
+                    const std::vector<int> seen = positions(from);
+                    return !seen.empty() && seen.back() >= 14;
+                }))
+                << "no seek to 0:15; the page said:\n"
+                << demo_said())) {
         return false;
     }
     from = demo_lines().size();
     if (!passed(click(controls->seek, 0.1)) ||
         !passed(::testing::AssertionResult(wait_until([&] {
-            const std::vector<int> seen = positions(from);
-            return !seen.empty() && seen.back() <= 4;
-        })) << "no seek back to 0:02; the page said:\n" << demo_said())) {
+                    const std::vector<int> seen = positions(from);
+                    return !seen.empty() && seen.back() <= 4;
+                }))
+                << "no seek back to 0:02; the page said:\n"
+                << demo_said())) {
         return false;
     }
 
@@ -420,8 +428,9 @@ bool UserFlow::drive(pid_t child) {
     // seconds) before its latest one is clicked on.
     if (!passed(press({"key", "f"})) ||
         !passed(::testing::AssertionResult(wait_until([&] {
-            return window_size() == std::optional(screen_size());
-        })) << "the window never filled the screen") ||
+                    return window_size() == std::optional(screen_size());
+                }))
+                << "the window never filled the screen") ||
         !passed(page_says("fullscreen on")) || !passed(layout_settled()) ||
         !passed(sees("4-fullscreen", [](const Screenshot& shot) {
             return vivid_pixels(shot) > shot.width * shot.height / 5;

@@ -162,10 +162,10 @@ TEST_F(ChromiumEngine, KeysReachThePageWithTheNamesPagesReadThem) {
         }
     }
     const std::vector<std::string> wanted{
-        "down \"Escape\" Escape",   "up \"Escape\" Escape",       "down \"f\" KeyF",
-        "up \"f\" KeyF",            "down \"F\" KeyF",            "up \"F\" KeyF",
-        "down \" \" Space",         "up \" \" Space",             "down \"ArrowLeft\" ArrowLeft",
-        "up \"ArrowLeft\" ArrowLeft", "down \"F3\" F3",           "up \"F3\" F3"};
+        "down \"Escape\" Escape", "up \"Escape\" Escape", "down \"f\" KeyF",
+        "up \"f\" KeyF", "down \"F\" KeyF", "up \"F\" KeyF",
+        "down \" \" Space", "up \" \" Space", "down \"ArrowLeft\" ArrowLeft",
+        "up \"ArrowLeft\" ArrowLeft", "down \"F3\" F3", "up \"F3\" F3"};
     const auto messages = [](const Seen& seen) {
         std::vector<std::string> lines;
         for (const std::string& line : seen.console) {

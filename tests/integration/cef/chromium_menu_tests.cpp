@@ -79,7 +79,8 @@ protected:
         mouse(x, y, MBT_RIGHT);
         EXPECT_TRUE(m_recorder->wait([&](const Seen& seen) {
             return seen.menus.size() >= number && seen.menus[number - 1].callback;
-        })) << "menu " << number << " at " << x << "," << y;
+        })) << "menu "
+            << number << " at " << x << "," << y;
         const Seen seen = m_recorder->seen();
         return seen.menus.size() >= number ? seen.menus[number - 1] : Menu{};
     }
@@ -151,13 +152,14 @@ TEST_F(PageMenus, ARightClickGetsTheMenuForWhatIsUnderThePointerUnlessThePageCan
         {"a selection",
          "const range = document.createRange(); range.selectNodeContents(words);"
          "getSelection().removeAllRanges(); getSelection().addRange(range)",
-         20, 20, {"113 &Copy"}, CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION, "", "Some words"},
-        {"a field with a selection", "field.focus(); field.setSelectionRange(0, 5)", 30, 75,
-         {"112 Cu&t", "113 &Copy", "114 &Paste", "--", "117 Select &All"},
-         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_EDITABLE, "", "hello"},
-        {"an empty field", "field.value = ''", 30, 75,
-         {"112 Cu&t (off)", "113 &Copy (off)", "114 &Paste", "--", "117 Select &All"},
-         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE, "", ""},
+         20,
+         20,
+         {"113 &Copy"},
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
+         "",
+         "Some words"},
+        {"a field with a selection", "field.focus(); field.setSelectionRange(0, 5)", 30, 75, {"112 Cu&t", "113 &Copy", "114 &Paste", "--", "117 Select &All"}, CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_EDITABLE, "", "hello"},
+        {"an empty field", "field.value = ''", 30, 75, {"112 Cu&t (off)", "113 &Copy (off)", "114 &Paste", "--", "117 Select &All"}, CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE, "", ""},
         {"a link", "field.blur(); getSelection().removeAllRanges()", 20, 125, kPageMenu,
          CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, "app://resources/next.html", ""},
     };
@@ -303,14 +305,16 @@ TEST_F(PageMenus, TheCursorFollowsWhatIsUnderThePointerAndIsReportedOnlyWhenItCh
         int x;
         int y;
     } moves[] = {
-        {10, 10},   {40, 12},   // the link, twice
-        {20, 45},   {30, 50},   // the field
-        {250, 45},              // nothing
-        {10, 75},               // text
-        {250, 75},              // beside the text: nothing
-        {100, 105}, {110, 100}, // a waiting area
-        {10, 135},              // an image cursor's fallback
-        {10, 5},                // back on the link
+        {10, 10}, {40, 12},  // the link, twice
+        {20, 45},
+        {30, 50},   // the field
+        {250, 45},  // nothing
+        {10, 75},   // text
+        {250, 75},  // beside the text: nothing
+        {100, 105},
+        {110, 100},  // a waiting area
+        {10, 135},   // an image cursor's fallback
+        {10, 5},     // back on the link
     };
     for (const auto& at : moves) {
         move(at.x, at.y);
@@ -378,7 +382,8 @@ TEST_F(PageMenus, APageLeavingFullscreenAroundTheViewsResizeEndsAtTheViewsSize) 
         }
         const std::string marker = "settled " + std::to_string(m_scripts);
         ASSERT_TRUE(run("requestAnimationFrame(() => requestAnimationFrame(() => "
-                        "console.log('" + marker + "', innerWidth, innerHeight)))"));
+                        "console.log('" +
+                        marker + "', innerWidth, innerHeight)))"));
         EXPECT_TRUE(m_recorder->wait([&](const Seen& seen) {
             return std::find_if(seen.console.begin(), seen.console.end(), [&](const auto& line) {
                        return line.starts_with(marker + " 320 200|");

@@ -176,7 +176,8 @@ TEST_F(ProgramPages, EveryNewDocumentGetsTheBindingsAgain) {
 
 TEST_F(ProgramPages, APageOfABrowserWithoutADescriptionGetsNothing) {
     const std::string url = serve_pages({{"/", "<script>console.log('plain', typeof cvpNative, "
-                                               "typeof _onSavedServerUrl)</script>"}}) + "/";
+                                               "typeof _onSavedServerUrl)</script>"}}) +
+                            "/";
     open(url);
     EXPECT_TRUE(logs("plain undefined undefined|"));
 }
@@ -248,8 +249,8 @@ TEST_F(ProgramPages, ACallIsStampedWithThePageThatMadeItNotThePageTheFrameShowsB
     std::promise<void> release;
     ASSERT_EQ(cef_post_task(TID_RENDERER,
                             &cef_cpp::make<RendererTask>([held = release.get_future().share()] {
-                                held.wait();
-                            })->api),
+                                 held.wait();
+                             })->api),
               1);
     run("leave('" + arrival + "')");
     const bool arrived = m_recorder->wait([&](const Seen& seen) {

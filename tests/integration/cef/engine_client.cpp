@@ -72,7 +72,8 @@ public:
             paint.dirty.assign(dirty, dirty + dirty_count);
             const std::size_t offset =
                 (static_cast<std::size_t>(height / 2) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(width / 2)) * 4;
+                 static_cast<std::size_t>(width / 2)) *
+                4;
             std::memcpy(&paint.centre, static_cast<const std::uint8_t*>(buffer) + offset, 4);
             cef_cpp::self<RenderHandler>(s)->m_recorder->update(
                 [&](Seen& seen) { seen.paints.push_back(paint); });
@@ -348,7 +349,7 @@ public:
 
 private:
     std::shared_ptr<const std::string> m_body;  // immutable
-    std::string m_mime;                          // immutable
+    std::string m_mime;                         // immutable
 };
 
 }  // namespace

@@ -71,14 +71,14 @@ std::chrono::microseconds random_delay(std::mt19937& random, int max_us) {
 // Waits until the file at `path` has been replaced `count` times.
 void wait_for_replacements(const std::string& path, int count) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    struct stat previous{};
+    struct stat previous {};
     ::stat(path.c_str(), &previous);
     while (count > 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the saving child replaced nothing for 20 s";
             return;
         }
-        struct stat now{};
+        struct stat now {};
         if (::stat(path.c_str(), &now) == 0 && now.st_ino != previous.st_ino) {
             previous = now;
             --count;
@@ -140,7 +140,8 @@ TEST(SaveKill, SettingsFileIsAlwaysOneWholeVersion) {
         const crv::config::FileText file = crv::config::read_file_text(path);
         ASSERT_EQ(file.state, crv::config::FileText::State::Read) << "round " << round;
         Settings record;
-        ASSERT_TRUE(crv::config::read_settings_json(file.text, record)) << "round " << round << ":\n" << file.text;
+        ASSERT_TRUE(crv::config::read_settings_json(file.text, record)) << "round " << round << ":\n"
+                                                                        << file.text;
         const std::optional<int> n = version_of(record.server_url);
         ASSERT_TRUE(n.has_value()) << record.server_url;
         ASSERT_EQ(file.text, crv::config::settings_file_json(version(*n))) << "round " << round;
@@ -229,7 +230,8 @@ TEST(SaveKill, RacingFirstWritesOfTheIdentityLeaveOneWholeFile) {
         } else {
             ASSERT_EQ(file.state, crv::config::FileText::State::Read);
             const std::optional<std::string> stored = crv::config::instance_id_from_json(file.text);
-            ASSERT_TRUE(stored.has_value()) << "round " << round << ":\n" << file.text;
+            ASSERT_TRUE(stored.has_value()) << "round " << round << ":\n"
+                                            << file.text;
             ASSERT_EQ(file.text, crv::config::instance_file_json(*stored));
             for (const std::string& identity : identities) {
                 ASSERT_EQ(identity, *stored) << "round " << round;

@@ -39,7 +39,8 @@ TEST_F(ChromiumKilled, TheProgramEndsInOrderWithItsSettingsWhole) {
     bool ended = false;
     const ProcessResult result = run({}, [&](pid_t child) {
         if (!wait_until([&] { return log().find("[Fault] page shown") != std::string::npos; })) {
-            ADD_FAILURE() << "the page never showed\n" << log();
+            ADD_FAILURE() << "the page never showed\n"
+                          << log();
             kill(child, SIGKILL);
             return;
         }
@@ -51,7 +52,8 @@ TEST_F(ChromiumKilled, TheProgramEndsInOrderWithItsSettingsWhole) {
             kill(child, SIGKILL);
         }
     });
-    EXPECT_TRUE(ended) << "the program still ran a minute after Chromium was killed\n" << log();
+    EXPECT_TRUE(ended) << "the program still ran a minute after Chromium was killed\n"
+                       << log();
     // The main browser closing by itself is a failed run, not a crash.
     EXPECT_EQ(result.exit_code, 1) << result.standard_error;
     EXPECT_NE(result.standard_error.find("[cef] Chromium ended unexpectedly; every browser closes"),

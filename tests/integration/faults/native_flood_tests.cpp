@@ -49,7 +49,8 @@ TEST_P(NativeFlood, TheProgramKeepsServingAndEndsInOrder) {
     const std::string server = m_server->url("/");
     const ProcessResult result = run({}, [&](pid_t child) {
         const bool done = wait_until([&] { return log().find("[Flood] done ") != std::string::npos; }, 120s);
-        EXPECT_TRUE(done) << "the page never finished its calls\n" << log();
+        EXPECT_TRUE(done) << "the page never finished its calls\n"
+                          << log();
         EXPECT_TRUE(still_running(child));
         kill(child, done ? SIGTERM : SIGKILL);
     });

@@ -35,7 +35,8 @@ TEST_P(PlayerWindowTaken, TheProgramEndsInOrderAndSaysWhy) {
         std::optional<Window> window;
         const bool shown = wait_for_log(kRunning) && wait_until([&] { return (window = testing::window_of(x, child)).has_value(); });
         if (!shown) {
-            ADD_FAILURE() << "the player's window never showed\n" << log();
+            ADD_FAILURE() << "the player's window never showed\n"
+                          << log();
             XCloseDisplay(x);
             kill(child, SIGKILL);
             return;
@@ -48,8 +49,10 @@ TEST_P(PlayerWindowTaken, TheProgramEndsInOrderAndSaysWhy) {
             kill(child, SIGKILL);
         }
     });
-    EXPECT_TRUE(ended) << "the program still ran a minute after its window was gone\n" << log();
-    EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.exit_code << "\n" << result.standard_error;
+    EXPECT_TRUE(ended) << "the program still ran a minute after its window was gone\n"
+                       << log();
+    EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.exit_code << "\n"
+                                                                << result.standard_error;
     const std::string text = log();
     EXPECT_NE(text.find("[FLOW] run_main_loop returned — browsers drained, running teardown"), std::string::npos)
         << text;

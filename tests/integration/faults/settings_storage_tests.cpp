@@ -22,7 +22,10 @@ namespace {
 
 using testing::ProcessResult;
 
-enum class Storage { ReadOnly, Full };
+enum class Storage {
+    ReadOnly,
+    Full
+};
 
 class SettingsStorage : public FaultTest, public ::testing::WithParamInterface<Storage> {
 protected:
@@ -74,14 +77,16 @@ protected:
 TEST_P(SettingsStorage, TheProgramRunsAndLeavesSettingsAsTheyWere) {
     const ProcessResult result = run({}, [&](pid_t child) {
         if (!wait_for_log(kRunning)) {
-            ADD_FAILURE() << "the program never reached its main loop\n" << log();
+            ADD_FAILURE() << "the program never reached its main loop\n"
+                          << log();
             kill(child, SIGKILL);
             return;
         }
         EXPECT_TRUE(still_running(child));
         kill(child, SIGTERM);
     });
-    EXPECT_EQ(result.exit_code, 0) << result.standard_error << "\n" << log();
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error << "\n"
+                                   << log();
     EXPECT_NE(log().find("[FLOW] run_main_loop returned — browsers drained, running teardown"), std::string::npos)
         << log();
     EXPECT_EQ(read_file(settings_file()), m_settings);

@@ -199,10 +199,10 @@ TEST_F(DesktopInhibit, EachLevelHoldsWhatItNeedsAndNothingMore) {
     const std::string video = "screen Inhibit Velinor Desktop: Playing video";
     const std::string system = "logind Inhibit idle block by Velinor Desktop";
     const std::vector<Step> steps{
-        {SleepInhibit::SystemAndDisplay, {system, video}},  // a video plays
+        {SleepInhibit::SystemAndDisplay, {system, video}},             // a video plays
         {SleepInhibit::Off, {"screen UnInhibit", "logind released"}},  // paused
-        {SleepInhibit::System, {system}},  // audio alone: the screen may blank
-        {SleepInhibit::SystemAndDisplay, {video}},  // a video follows: the system lock stays
+        {SleepInhibit::System, {system}},                              // audio alone: the screen may blank
+        {SleepInhibit::SystemAndDisplay, {video}},                     // a video follows: the system lock stays
         {SleepInhibit::System, {"screen UnInhibit"}},
         {SleepInhibit::Off, {"logind released"}},
     };

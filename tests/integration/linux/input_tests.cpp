@@ -94,10 +94,18 @@ TEST_F(Input, KeysArriveAsKeyCodesWithTheLayoutsText) {
     ASSERT_TRUE(BridgeRecorder::wait_for("key up 0x2e mods=0 sys=0"));
     ASSERT_TRUE(BridgeRecorder::wait_for("char 0x78 mods=8 sys=1"));
     const std::vector<std::string> expected{
-        "key raw 0x41 mods=0 sys=0", "char 0x61 mods=0 sys=0",  "key up 0x41 mods=0 sys=0",
-        "key raw 0x31 mods=2 sys=0", "char 0x21 mods=2 sys=0",  "key up 0x31 mods=2 sys=0",
-        "key raw 0xd mods=0 sys=0",  "char 0xd mods=0 sys=0",   "key up 0xd mods=0 sys=0",
-        "key raw 0x2e mods=0 sys=0", "key up 0x2e mods=0 sys=0", "key raw 0x58 mods=8 sys=1",
+        "key raw 0x41 mods=0 sys=0",
+        "char 0x61 mods=0 sys=0",
+        "key up 0x41 mods=0 sys=0",
+        "key raw 0x31 mods=2 sys=0",
+        "char 0x21 mods=2 sys=0",
+        "key up 0x31 mods=2 sys=0",
+        "key raw 0xd mods=0 sys=0",
+        "char 0xd mods=0 sys=0",
+        "key up 0xd mods=0 sys=0",
+        "key raw 0x2e mods=0 sys=0",
+        "key up 0x2e mods=0 sys=0",
+        "key raw 0x58 mods=8 sys=1",
         "char 0x78 mods=8 sys=1",
     };
     EXPECT_EQ(lines_without_focus(), expected);
@@ -119,11 +127,16 @@ TEST_F(Input, MouseButtonsCountClicksAndWheelAndSideButtonsAreTheirOwn) {
     button(ButtonPress, 9, 30, 40, 6007);
     ASSERT_TRUE(BridgeRecorder::wait_for("navigate forward"));
     const std::vector<std::string> expected{
-        "click left down 10,20 count=1 mods=16", "click left up 10,20 count=1 mods=0",
-        "click left down 11,21 count=2 mods=16", "click left up 11,21 count=2 mods=0",
-        "click right down 11,21 count=1 mods=66", "wheel 30,40 0,120",
-        "wheel 30,40 0,-120",                    "wheel 30,40 -120,0",
-        "wheel 30,40 120,0",                     "navigate back",
+        "click left down 10,20 count=1 mods=16",
+        "click left up 10,20 count=1 mods=0",
+        "click left down 11,21 count=2 mods=16",
+        "click left up 11,21 count=2 mods=0",
+        "click right down 11,21 count=1 mods=66",
+        "wheel 30,40 0,120",
+        "wheel 30,40 0,-120",
+        "wheel 30,40 -120,0",
+        "wheel 30,40 120,0",
+        "navigate back",
         "navigate forward",
     };
     EXPECT_EQ(lines_without_focus(), expected);

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(DebianPackage, InstallsTheProgramItsDesktopEntryAndItsIcons) {
     const ProcessResult made = run_process(PACKAGE_SCRIPT, {"deb", "--tree", BUILD_TREE, "--output",
-                                                          (m_scratch / "out").string()});
+                                                            (m_scratch / "out").string()});
     ASSERT_EQ(made.exit_code, 0) << made.standard_error;
     std::string package = made.standard_output;
     while (!package.empty() && package.back() == '\n') {
@@ -78,7 +78,8 @@ TEST_F(DebianPackage, InstallsTheProgramItsDesktopEntryAndItsIcons) {
     const std::string text = read_file(entry);
     for (const char* line : {"\nExec=velinor-desktop\n", "\nIcon=velinor-desktop\n", "\nCategories=AudioVideo;Player;\n",
                              "\nStartupWMClass=velinor-desktop\n"}) {
-        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n"
+                                                      << text;
     }
     // The program takes no address or file to open, so it claims no scheme.
     EXPECT_EQ(text.find("x-scheme-handler"), std::string::npos) << text;

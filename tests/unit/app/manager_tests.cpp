@@ -47,15 +47,15 @@ TEST(ManagerVisibility, EachSourceShowsOnlyWhatItHid) {
         std::vector<bool> sent;
     };
     const std::vector<Case> cases{
-        {{0, 0, 1}, {true, false}},        // minimise twice, restore once
+        {{0, 0, 1}, {true, false}},  // minimise twice, restore once
         {{0, 1, 0, 1}, {true, false, true, false}},
-        {{0, 2}, {true}},                  // the second hide takes over silently
-        {{0, 2, 1}, {true}},               // ... so a restore no longer shows
-        {{0, 2, 1, 3}, {true, false}},     // only its own show does
+        {{0, 2}, {true}},               // the second hide takes over silently
+        {{0, 2, 1}, {true}},            // ... so a restore no longer shows
+        {{0, 2, 1, 3}, {true, false}},  // only its own show does
         {{2, 0, 1, 3}, {true, false}},
-        {{0, 3}, {true}},                  // a show of the other source is ignored
-        {{1, 3}, {}},                      // shows while visible change nothing
-        {{5, 0, 255, 1}, {true, false}},   // unknown codes are ignored
+        {{0, 3}, {true}},                 // a show of the other source is ignored
+        {{1, 3}, {}},                     // shows while visible change nothing
+        {{5, 0, 255, 1}, {true, false}},  // unknown codes are ignored
     };
     for (const Case& c : cases) {
         EXPECT_EQ(notifications(c.codes), c.sent) << ::testing::PrintToString(c.codes);

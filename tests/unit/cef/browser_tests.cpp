@@ -358,7 +358,7 @@ TEST_F(CefBrowser, CloseEndsWithOnBeforeCloseAndSilencesTheBrowser) {
     ASSERT_TRUE(cef_sim::wait_idle());
     Lines lines = journal().lines();
     lines.erase(lines.begin(), lines.begin() + 5);  // initialization and creation
-    const Lines expected{"do_close 1",      "before_close 1 valid=1", "do_close 2",
+    const Lines expected{"do_close 1", "before_close 1 valid=1", "do_close 2",
                          "before_close 2 valid=1", "renderer destroyed 1",
                          "renderer destroyed 2"};
     std::sort(lines.begin(), lines.end());

@@ -69,20 +69,21 @@ private:
 class DevToolsConnectionTest : public ::testing::Test {
 protected:
     DevToolsConnectionTest()
-        : m_connection(m_peer.connection_end(), m_peer.connection_end(), -1,
-                       [this](const std::string& method, const json& params,
-                              const std::string& session) {
-                           if (method == "Test.throw") {
-                               // As a handler reading a field that is not there.
-                               (void)params.at("missing");
-                           }
-                           if (method == "Test.call") {
-                               m_events.add(m_connection.call("Page.enable", json::object()).error);
-                               return;
-                           }
-                           m_events.add(method + " " + params.dump() + " " + session);
-                       },
-                       [this] { m_closed.add("closed"); }) {}
+        : m_connection(
+              m_peer.connection_end(), m_peer.connection_end(), -1,
+              [this](const std::string& method, const json& params,
+                     const std::string& session) {
+                  if (method == "Test.throw") {
+                      // As a handler reading a field that is not there.
+                      (void)params.at("missing");
+                  }
+                  if (method == "Test.call") {
+                      m_events.add(m_connection.call("Page.enable", json::object()).error);
+                      return;
+                  }
+                  m_events.add(method + " " + params.dump() + " " + session);
+              },
+              [this] { m_closed.add("closed"); }) {}
 
     FakePeer m_peer;
     crv::testing::LineJournal m_events;
@@ -194,7 +195,9 @@ TEST_F(DevToolsConnectionTest, ALoneSurrogateBecomesAReplacementCharacterAndTheR
     m_peer.write_raw(R"({"id":)" + id + R"(,"result":{"value":"a\ud800b\udc00c\ud83d\ude00"}})" + kNul);
     const CommandResult answer = sent.result.get();
     ASSERT_TRUE(answer.ok) << answer.error;
-    EXPECT_EQ(answer.result["value"], "a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\xf0\x9f\x98\x80");
+    EXPECT_EQ(answer.result["value"], "a\xef\xbf\xbd"
+                                      "b\xef\xbf\xbd"
+                                      "c\xf0\x9f\x98\x80");
 }
 
 TEST_F(DevToolsConnectionTest, MessagesWithFieldsOfTheWrongTypeAreSkippedAndLogged) {
@@ -202,16 +205,16 @@ TEST_F(DevToolsConnectionTest, MessagesWithFieldsOfTheWrongTypeAreSkippedAndLogg
     Sent sent = send_call(m_connection, m_peer);
     const std::string id = sent.message["id"].dump();
     const std::vector<std::string> wrong_messages{
-             R"({"id":")" + id + R"(","result":{}})",  // the id as a string
-             R"({"id":)" + id + R"(.5,"result":{}})",
-             R"({"id":-1,"result":{}})",
-             R"({"id":99999999999,"result":{}})",
-             std::string(R"({"method":7,"params":{}})"),
-             std::string(R"({"method":"A.params","params":[1]})"),
-             std::string(R"({"method":"A.session","params":{},"sessionId":{}})"),
-             std::string(R"({"params":{}})"),
-             std::string(R"([1,2])"),
-             std::string(R"({"method":"Test.throw","params":{}})"),
+        R"({"id":")" + id + R"(","result":{}})",  // the id as a string
+        R"({"id":)" + id + R"(.5,"result":{}})",
+        R"({"id":-1,"result":{}})",
+        R"({"id":99999999999,"result":{}})",
+        std::string(R"({"method":7,"params":{}})"),
+        std::string(R"({"method":"A.params","params":[1]})"),
+        std::string(R"({"method":"A.session","params":{},"sessionId":{}})"),
+        std::string(R"({"params":{}})"),
+        std::string(R"([1,2])"),
+        std::string(R"({"method":"Test.throw","params":{}})"),
     };
     for (const std::string& wrong : wrong_messages) {
         m_peer.write_raw(wrong + kNul);
@@ -242,7 +245,7 @@ TEST_F(DevToolsConnectionTest, AReplyThatCannotBeUsedEndsItsCommandAtOnce) {
         {R"(,"error":"bad"})", "error"},
         {R"(,"error":{"message":5}})", "error"},
         {R"(,"result":{"v":"\xff"}})", "not JSON (at byte"},  // not UTF-8
-        {R"(,"result":{"v":"a)", "not JSON (at byte"},       // cut short
+        {R"(,"result":{"v":"a)", "not JSON (at byte"},        // cut short
         {R"(,"result":)" + std::string(5000, '[') + "}", "nested deeper than 1000 levels"},
     };
     ::testing::internal::CaptureStderr();
@@ -320,7 +323,8 @@ TEST(DevToolsMessage, HostileTextsReadAsFarAsTheyCan) {
         {R"(["\ud800"])", json::array({"\xef\xbf\xbd"})},
         {R"(["\udfff\ud800x"])", json::array({"\xef\xbf\xbd\xef\xbf\xbdx"})},
         {R"(["\uD83D\uDE00"])", json::array({"\xf0\x9f\x98\x80"})},
-        {R"(["\ud83d\u0041"])", json::array({"\xef\xbf\xbd" "A"})},
+        {R"(["\ud83d\u0041"])", json::array({"\xef\xbf\xbd"
+                                             "A"})},
         {R"(["\\ud800"])", json::array({"\\ud800"})},  // an escaped backslash, not an escape
         {R"(["\\\ud800"])", json::array({"\\\xef\xbf\xbd"})},
         {R"({"[":"{","]":"}"})", json{{"[", "{"}, {"]", "}"}}},

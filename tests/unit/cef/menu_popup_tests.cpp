@@ -31,7 +31,7 @@ using cef_sim::MenuEntry;
 // Callbacks of menus the test handler took over, and the browsers it saw.
 std::mutex g_mutex;
 std::vector<Ref<cef_run_context_menu_callback_t>> g_callbacks;  // guarded by g_mutex
-std::map<int, Ref<cef_browser_t>> g_browsers;                     // guarded by g_mutex
+std::map<int, Ref<cef_browser_t>> g_browsers;                   // guarded by g_mutex
 
 void drop(cef_browser_t* browser, cef_frame_t* frame) {
     cef_cpp::release(browser);
@@ -253,7 +253,7 @@ TEST_F(Menus, TheHandlerEditsTheModelAndTheCallbackEndsTheMenu) {
     ASSERT_TRUE(cef_sim::wait_idle());
     auto menus = cef_sim::context_menus(id);
     ASSERT_EQ(menus.size(), 1U);
-    const std::vector<MenuEntry> edited{kBack,   MenuEntry::separator(), kCopy, kReload,
+    const std::vector<MenuEntry> edited{kBack, MenuEntry::separator(), kCopy, kReload,
                                         MenuEntry::separator(), kToggle};
     EXPECT_EQ(menus[0].model, edited);
     EXPECT_TRUE(menus[0].run_by_program);
@@ -284,10 +284,10 @@ TEST_F(Menus, ProgramCommandsCancelsAndEngineMenusAreTold) {
     ASSERT_TRUE(cef_sim::wait_idle());
     const auto menus = cef_sim::context_menus(id);
     ASSERT_EQ(menus.size(), 3U);
-    EXPECT_EQ(menus[0].model, (std::vector<MenuEntry>{kBack, {MENU_ID_RELOAD, "Reload"},
-                                                      MenuEntry::separator(), kToggle}));
+    EXPECT_EQ(menus[0].model, (std::vector<MenuEntry>{kBack, {MENU_ID_RELOAD, "Reload"}, MenuEntry::separator(), kToggle}));
     EXPECT_EQ(menus[1].model, (std::vector<MenuEntry>{{MENU_ID_RELOAD, "Reload"},
-                                                      MenuEntry::separator(), kToggle}));
+                                                      MenuEntry::separator(),
+                                                      kToggle}));
     EXPECT_EQ(menus[0].outcome, fmt::format("cont(26500,{})", EVENTFLAG_CONTROL_DOWN));
     EXPECT_EQ(menus[0].events,
               (Lines{"on_context_menu_command(26500)=1", "on_context_menu_dismissed"}));

@@ -35,9 +35,10 @@ TEST(CefStrings, Utf16ToUtf8ReplacesUnpairedSurrogates) {
         {u"plain", "plain"},
         {u"caf\u00e9 \u20ac", "caf\xc3\xa9 \xe2\x82\xac"},
         {u"\U0001F600", "\xf0\x9f\x98\x80"},
-        {std::u16string{u'a', char16_t(0xD83D), u'b'}, "a\xef\xbf\xbd" "b"},   // lone high
-        {std::u16string{char16_t(0xDE00), u'x'}, "\xef\xbf\xbdx"},            // lone low
-        {std::u16string{u'x', char16_t(0xD83D)}, "x\xef\xbf\xbd"},            // high at the end
+        {std::u16string{u'a', char16_t(0xD83D), u'b'}, "a\xef\xbf\xbd"
+                                                       "b"},                               // lone high
+        {std::u16string{char16_t(0xDE00), u'x'}, "\xef\xbf\xbdx"},                         // lone low
+        {std::u16string{u'x', char16_t(0xD83D)}, "x\xef\xbf\xbd"},                         // high at the end
         {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xef\xbf\xbd\xef\xbf\xbd"},  // reversed
         {u"", ""},
     };

@@ -29,10 +29,10 @@ using cef_cpp::String;
 using cef_sim::JsUndefined;
 
 std::mutex g_mutex;
-Lines g_messages;                       // guarded by g_mutex: what the browser received
-Ref<cef_v8_context_t> g_released;       // guarded by g_mutex: the last released context
-Lines g_contexts;                       // guarded by g_mutex
-Ref<cef_browser_t> g_browser;           // guarded by g_mutex: the browser side's handle
+Lines g_messages;                  // guarded by g_mutex: what the browser received
+Ref<cef_v8_context_t> g_released;  // guarded by g_mutex: the last released context
+Lines g_contexts;                  // guarded by g_mutex
+Ref<cef_browser_t> g_browser;      // guarded by g_mutex: the browser side's handle
 
 class LifeSpan : public cef_cpp::RefCounted<cef_life_span_handler_t> {
 public:

@@ -62,7 +62,8 @@ TEST(SettingsStore, FromLoadToTheFinalWrite) {
     // own name as the default device name.
     EXPECT_EQ(settings_page_view(),
               R"({"hwdec":"auto","forceTranscoding":false,"hideScrollbar":true,"deviceName":"Den",)"
-              R"("deviceNameDefault":")" + default_device_name() +
+              R"("deviceNameDefault":")" +
+                  default_device_name() +
                   R"(","hwdecOptions":["auto","no","d3d11va","nvdec","vulkan"]})");
 
     // A null value, an unknown key and a value the key does not take warn

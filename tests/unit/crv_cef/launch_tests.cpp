@@ -53,14 +53,9 @@ TEST(CefLaunch, ExtraSwitchesFollowOptionsAndDisplayServer) {
     const Case cases[] = {
         {false, true, pa::kDisplayServerWindows, {}},
         {true, true, pa::kDisplayServerWindows, {{"disable-gpu-compositing", std::nullopt}}},
-        {false, false, pa::kDisplayServerX11,
-         {{"disable-gpu-compositing", std::nullopt}, {"ozone-platform", "x11"}}},
-        {false, true, pa::kDisplayServerWayland,
-         {{"ozone-platform", "wayland"}, {"disable-features", "WaylandFractionalScaleV1"}}},
-        {false, true, pa::kDisplayServerMac,
-         {{"single-process", std::nullopt},
-          {"use-mock-keychain", std::nullopt},
-          {"password-store", "basic"}}},
+        {false, false, pa::kDisplayServerX11, {{"disable-gpu-compositing", std::nullopt}, {"ozone-platform", "x11"}}},
+        {false, true, pa::kDisplayServerWayland, {{"ozone-platform", "wayland"}, {"disable-features", "WaylandFractionalScaleV1"}}},
+        {false, true, pa::kDisplayServerMac, {{"single-process", std::nullopt}, {"use-mock-keychain", std::nullopt}, {"password-store", "basic"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compose_extra_switches(c.option, c.gpu_usable, c.kind), c.expected)
@@ -87,8 +82,15 @@ TEST(CefLaunch, LogSeverityFollowsTheCefTarget) {
 
 TEST(CefLaunch, RemoteDebuggingOnlyForAPortCefAccepts) {
     const std::pair<std::optional<std::int32_t>, std::int32_t> cases[] = {
-        {std::nullopt, 0}, {0, 0},    {9222, 9222},   {1024, 1024}, {65535, 65535},
-        {1023, 0},         {65536, 0}, {-9222, 0},    {-2147483647 - 1, 0},
+        {std::nullopt, 0},
+        {0, 0},
+        {9222, 9222},
+        {1024, 1024},
+        {65535, 65535},
+        {1023, 0},
+        {65536, 0},
+        {-9222, 0},
+        {-2147483647 - 1, 0},
     };
     for (const auto& [option, port] : cases) {
         EXPECT_EQ(remote_debugging_port_for(option), port) << option.value_or(0);

@@ -37,7 +37,8 @@ TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
     EXPECT_EQ(overlay.functions,
               concat({{"getSavedServerUrl", "saveServerUrl", "navigateMain", "dismissOverlay",
                        "checkServerConnectivity", "cancelServerConnectivity"},
-                      kWindowFunctions, kMenuFunctions}));
+                      kWindowFunctions,
+                      kMenuFunctions}));
     EXPECT_EQ(overlay.scripts, (Lines{"csd.js", "context-menu.js"}));
     EXPECT_FALSE(overlay.device_profile_json);
 

@@ -54,7 +54,7 @@ TEST_F(Layers, CreationStacksSurfacesAndClosedRegistryRefuses) {
 TEST_F(Layers, BrowserCreationCarriesTheLayerAndRunsHooksAndPendingWork) {
     start(PaintMode::Software, {}, 50);
     const LayerPtr web = m_registry->create_layer("web");
-    settle();  // the layer takes the display rate on the UI thread
+    settle();                                     // the layer takes the display rate on the UI thread
     web->navigate("https://media.example/web/");  // before the browser exists
     int hooks = 0;
     web->set_on_created([&hooks](const LayerPtr&) { ++hooks; });
@@ -129,8 +129,8 @@ TEST_F(Layers, FocusAndCursorFollowTheTopLayer) {
     EXPECT_EQ(calls_matching(host_calls(web), "set_focus"), (Lines{"set_focus(1)", "set_focus(0)"}));
     EXPECT_EQ(calls_matching(host_calls(overlay), "set_focus"), Lines{"set_focus(1)"});
 
-    cef_sim::change_cursor(web_id, CT_HAND);       // stored, not shown: the overlay is active
-    cef_sim::change_cursor(overlay_id, CT_IBEAM);  // shown
+    cef_sim::change_cursor(web_id, CT_HAND);        // stored, not shown: the overlay is active
+    cef_sim::change_cursor(overlay_id, CT_IBEAM);   // shown
     cef_sim::change_cursor(overlay_id, CT_CUSTOM);  // no stock shape to show: ignored
     settle();
     EXPECT_EQ(platform_calls("set_cursor"), Lines{"set_cursor(3)"});
@@ -298,10 +298,14 @@ TEST_F(Layers, PopupsOpenOnlyWebAddressesInTheSystemBrowser) {
     const LayerPtr web = open_layer("web");
     const int id = browser_id(web);
     const std::pair<const char*, bool> urls[] = {
-        {"https://example.org/a", true}, {"HTTP://example.org/b", true},
-        {"-flag", false},                {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},  {"data:text/html,x", false},
-        {"mailto:x@example.org", false}, {"", false},
+        {"https://example.org/a", true},
+        {"HTTP://example.org/b", true},
+        {"-flag", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,x", false},
+        {"mailto:x@example.org", false},
+        {"", false},
         {"httpx://example.org", false},
     };
     for (const auto& [url, opened] : urls) {

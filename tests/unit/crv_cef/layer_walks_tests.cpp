@@ -129,8 +129,8 @@ TEST_F(LayerWalks, CloseAllWaitsForABrowserStillBeingCreated) {
     // Hold the renderer so the about browser cannot be reported yet.
     std::promise<void> gate;
     cef_post_task(TID_RENDERER, &cef_cpp::make<TestTask>([opened = gate.get_future().share()] {
-                                    opened.wait();
-                                })->api);
+                                     opened.wait();
+                                 })->api);
     const LayerPtr about = m_registry->create_layer("about");
     ASSERT_TRUE(about->create_browser("app://resources/about.html"));
     auto manager = close_all_on_manager(*m_registry);

@@ -93,11 +93,23 @@ TEST(KeyCodes, ModifiersFollowTheStateAndThePressedModifierKey) {
 
 TEST(CursorShapes, EachBrowserCursorHasAnXShapeAndNoneHidesThePointer) {
     const std::pair<pa::CursorType, unsigned int> rows[] = {
-        {0, XC_left_ptr},   {1, XC_crosshair},        {2, XC_hand2},           {3, XC_xterm},
-        {4, XC_watch},      {5, XC_question_arrow},   {6, XC_right_side},      {7, XC_top_side},
-        {13, XC_left_side}, {15, XC_sb_h_double_arrow}, {14, XC_sb_v_double_arrow},
-        {29, XC_fleur},     {34, XC_watch},           {38, XC_circle},         {41, XC_hand2},
-        {45, XC_left_ptr},  {-1, XC_left_ptr},
+        {0, XC_left_ptr},
+        {1, XC_crosshair},
+        {2, XC_hand2},
+        {3, XC_xterm},
+        {4, XC_watch},
+        {5, XC_question_arrow},
+        {6, XC_right_side},
+        {7, XC_top_side},
+        {13, XC_left_side},
+        {15, XC_sb_h_double_arrow},
+        {14, XC_sb_v_double_arrow},
+        {29, XC_fleur},
+        {34, XC_watch},
+        {38, XC_circle},
+        {41, XC_hand2},
+        {45, XC_left_ptr},
+        {-1, XC_left_ptr},
     };
     for (const auto& [type, glyph] : rows) {
         EXPECT_EQ(cursor_glyph(type), glyph) << type;
@@ -115,9 +127,14 @@ TEST(FullscreenShortcut, OnlyFAndF11WhileAVideoPlays) {
 
 TEST(MoveResize, EdgeSetsMapToTheWindowManagersDirections) {
     const std::pair<std::uint32_t, long> rows[] = {
-        {kEdgeTop | kEdgeLeft, 0},  {kEdgeTop, 1},     {kEdgeTop | kEdgeRight, 2},
-        {kEdgeRight, 3},            {kEdgeBottom | kEdgeRight, 4}, {kEdgeBottom, 5},
-        {kEdgeBottom | kEdgeLeft, 6}, {kEdgeLeft, 7},
+        {kEdgeTop | kEdgeLeft, 0},
+        {kEdgeTop, 1},
+        {kEdgeTop | kEdgeRight, 2},
+        {kEdgeRight, 3},
+        {kEdgeBottom | kEdgeRight, 4},
+        {kEdgeBottom, 5},
+        {kEdgeBottom | kEdgeLeft, 6},
+        {kEdgeLeft, 7},
     };
     for (const auto& [edges, direction] : rows) {
         EXPECT_EQ(resize_direction(edges), direction) << edges;

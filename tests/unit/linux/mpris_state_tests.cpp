@@ -134,7 +134,6 @@ TEST(MprisState, QueueAndRateChangesNameTheirProperties) {
 
 class ArtworkTest : public ::testing::Test {
 protected:
-
     std::vector<std::filesystem::path> files() const {
         if (!std::filesystem::exists(m_dir)) {
             return {};
@@ -159,8 +158,8 @@ TEST_F(ArtworkTest, DataUrlsDecodeToTheirBytesAndAnythingElseToNothing) {
         {"data:image/png;base64,QUI=", std::string("AB")},
         {"no comma at all", std::nullopt},
         {"data:image/png;base64,", std::nullopt},
-        {"data:image/png;base64,QUJ", std::nullopt},       // not a whole block
-        {"data:image/png;base64,QU*D", std::nullopt},      // outside the alphabet
+        {"data:image/png;base64,QUJ", std::nullopt},   // not a whole block
+        {"data:image/png;base64,QU*D", std::nullopt},  // outside the alphabet
     };
     for (const Case& c : cases) {
         const std::optional<std::vector<std::uint8_t>> decoded = decode_artwork(c.data_url);

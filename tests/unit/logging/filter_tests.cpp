@@ -85,10 +85,21 @@ TEST(FilterTest, ParseRejectsRatherThanFallingBack) {
 
 TEST(TraceRequestedTest, LooksForTraceItems) {
     const std::pair<const char*, bool> cases[] = {
-        {"trace", true},      {"TRACE", true},       {" Trace ", true},     {"info,mpv=trace", true},
-        {"mpv=TRACE", true},  {"info", false},       {"", false},           {"tracer", false},
-        {"mpv=5", false},     {"debug,trace", true}, {"x=trace,y", true},   {"mytrace", false},
-        {"verbose", true},    {"mpv=Verbose", true}, {"myverbose", false},
+        {"trace", true},
+        {"TRACE", true},
+        {" Trace ", true},
+        {"info,mpv=trace", true},
+        {"mpv=TRACE", true},
+        {"info", false},
+        {"", false},
+        {"tracer", false},
+        {"mpv=5", false},
+        {"debug,trace", true},
+        {"x=trace,y", true},
+        {"mytrace", false},
+        {"verbose", true},
+        {"mpv=Verbose", true},
+        {"myverbose", false},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(trace_requested(text), expected) << text;
@@ -97,9 +108,15 @@ TEST(TraceRequestedTest, LooksForTraceItems) {
 
 TEST(LevelProbesTest, MpvRequestFollowsTheFilter) {
     const std::pair<const char*, const char*> cases[] = {
-        {"debug,mpv=trace,CEF=off", "debug"}, {"warn", "warn"},  {"mpv=off", "no"},
-        {"info", "info"},                     {"debug", "v"},    {"error", "error"},
-        {"off", "no"},                        {"mpv", "debug"},  {"verbose", "debug"},
+        {"debug,mpv=trace,CEF=off", "debug"},
+        {"warn", "warn"},
+        {"mpv=off", "no"},
+        {"info", "info"},
+        {"debug", "v"},
+        {"error", "error"},
+        {"off", "no"},
+        {"mpv", "debug"},
+        {"verbose", "debug"},
     };
     for (const auto& [filter, expected] : cases) {
         store_level_probes(probe_levels(Filter::from_text(filter)));

@@ -268,8 +268,7 @@ protected:
 TEST_F(LoggingProcessTest, SetUpInstallsTheFilterOnceAndWritesBothOutputs) {
     // Standard error is a file here: lines without colour.
     EXPECT_EXIT(set_up_once_and_write_both_outputs(m_dir, m_log), ::testing::ExitedWithCode(0),
-                "^" CONSOLE_STAMP "\\[Main\\] main debug 0\n" CONSOLE_STAMP "\\[Main\\] main debug 1\n"
-                CONSOLE_STAMP "\\[mpv\\] mpv trace 1\n" CONSOLE_STAMP "\\[Main\\] GET /Items\\?api_key=xxxxxxx&x=1\n$");
+                "^" CONSOLE_STAMP "\\[Main\\] main debug 0\n" CONSOLE_STAMP "\\[Main\\] main debug 1\n" CONSOLE_STAMP "\\[mpv\\] mpv trace 1\n" CONSOLE_STAMP "\\[Main\\] GET /Items\\?api_key=xxxxxxx&x=1\n$");
 }
 
 TEST_F(LoggingProcessTest, FlushingWaitsUntilTheLastLineIsWritten) {

@@ -80,8 +80,8 @@ TEST(RedactionTest, SecretsAtEveryPositionAcrossBlockBoundaries) {
 TEST(RedactionTest, TheFastSearchNeverMissesWhatTheSlowOneFinds) {
     const std::array<std::string_view, 26> pieces = {
         "api_key=", "api_key", "X-Palantrix-Token%3D", "X-Palantrix-Token", "%3D", "=", "ApiKey=",
-        "ApiKey",   "AccessToken=", "\"AccessToken\" : \"", "AccessToken", "\":\"", "\"", "&", " ",
-        "\n",       "v",        "secret", "key", "Token", "TOKEN", "%", "\x1b[0m", ":", "\\\"", "KE"};
+        "ApiKey", "AccessToken=", "\"AccessToken\" : \"", "AccessToken", "\":\"", "\"", "&", " ",
+        "\n", "v", "secret", "key", "Token", "TOKEN", "%", "\x1b[0m", ":", "\\\"", "KE"};
     std::mt19937 random(1234);
     int changed = 0;
     for (int round = 0; round < 20000; ++round) {

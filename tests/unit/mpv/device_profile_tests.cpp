@@ -78,8 +78,7 @@ TEST(DeviceProfile, MissingClassesAndPreferences) {
 
 TEST(DeviceProfile, SubtitleAliasesAppearOnce) {
     const auto profile = nlohmann::json::parse(build_device_profile(
-        decoders({{"hdmv_pgs_subtitle", V::Subtitle}, {"dvd_subtitle", V::Subtitle}, {"dvb_subtitle", V::Subtitle},
-                  {"dvb_teletext", V::Subtitle}, {"PGSSUB", V::Subtitle}}),
+        decoders({{"hdmv_pgs_subtitle", V::Subtitle}, {"dvd_subtitle", V::Subtitle}, {"dvb_subtitle", V::Subtitle}, {"dvb_teletext", V::Subtitle}, {"PGSSUB", V::Subtitle}}),
         std::vector<std::string>{}, false));
     std::vector<std::string> formats;
     for (const auto& entry : profile["SubtitleProfiles"]) {

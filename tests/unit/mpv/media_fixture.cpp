@@ -53,7 +53,8 @@ Media make_media() {
                " -map 0 -map 1 -map 2 -map 3 -map 4 -c:v libx264 -preset ultrafast -g 5 -c:a aac -c:s srt " +
                m.multi_track.string());
     run_ffmpeg(video + "-c:v libx264 -preset ultrafast -g 25 -f hls -hls_time 1 -hls_list_size 0 "
-               "-hls_segment_filename " + (m.dir / "hls%d.ts").string() + " " + m.hls_playlist.string());
+                       "-hls_segment_filename " +
+               (m.dir / "hls%d.ts").string() + " " + m.hls_playlist.string());
     return m;
 }
 

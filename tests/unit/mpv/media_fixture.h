@@ -11,12 +11,12 @@ namespace crv::mpv::testing {
 
 struct Media {
     std::filesystem::path dir;
-    std::filesystem::path video_with_audio;  // 2 s, 64x48, h264 + aac
-    std::filesystem::path audio_only;        // 2 s, opus
-    std::filesystem::path multi_track;       // video, two audio, two subtitle tracks
-    std::filesystem::path external_subtitle; // srt
-    std::filesystem::path not_media;         // text that no demuxer accepts
-    std::filesystem::path hls_playlist;      // HLS of the video, its segments beside it
+    std::filesystem::path video_with_audio;   // 2 s, 64x48, h264 + aac
+    std::filesystem::path audio_only;         // 2 s, opus
+    std::filesystem::path multi_track;        // video, two audio, two subtitle tracks
+    std::filesystem::path external_subtitle;  // srt
+    std::filesystem::path not_media;          // text that no demuxer accepts
+    std::filesystem::path hls_playlist;       // HLS of the video, its segments beside it
 };
 
 // Generated on first use; aborts the test binary when ffmpeg fails.

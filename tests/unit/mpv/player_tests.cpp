@@ -315,8 +315,7 @@ TEST_F(PlayerTest, AspectModesSetKeepaspectAndPanscan) {
         const char* mode;
         const char* keepaspect;
         const char* panscan;
-    } cases[] = {{"fill", "no", "0.000000"}, {"cover", "yes", "1.000000"}, {"Fill", "yes", "1.000000"},
-                 {"", "yes", "1.000000"},    {"auto", "yes", "0.000000"}};
+    } cases[] = {{"fill", "no", "0.000000"}, {"cover", "yes", "1.000000"}, {"Fill", "yes", "1.000000"}, {"", "yes", "1.000000"}, {"auto", "yes", "0.000000"}};
     for (const auto& c : cases) {
         player_set_aspect_mode(c.mode);
         ASSERT_TRUE(wait_until([&] { return property("keepaspect") == c.keepaspect && property("panscan") == c.panscan; }))

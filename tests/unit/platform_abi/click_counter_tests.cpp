@@ -25,8 +25,7 @@ TEST(ClickCounter, PressesCloseInTimeAndPlaceCountUpToThree) {
     // A rectangle wider than tall, as a system setting may give.
     const ClickLimits wide{500, 8, 2};
     const std::vector<Case> cases = {
-        {"double, triple, then a new series", wide,
-         {{1, 10, 10, 1000, 1}, {1, 12, 11, 1200, 2}, {1, 12, 11, 1700, 3}, {1, 12, 11, 1800, 1}}},
+        {"double, triple, then a new series", wide, {{1, 10, 10, 1000, 1}, {1, 12, 11, 1200, 2}, {1, 12, 11, 1700, 3}, {1, 12, 11, 1800, 1}}},
         {"exactly at the limits still counts", wide, {{1, 10, 10, 1000, 1}, {1, 18, 8, 1500, 2}}},
         {"a moment too late", wide, {{1, 10, 10, 1000, 1}, {1, 10, 10, 1501, 1}}},
         {"too far sideways", wide, {{1, 10, 10, 1000, 1}, {1, 19, 10, 1100, 1}}},
@@ -34,8 +33,7 @@ TEST(ClickCounter, PressesCloseInTimeAndPlaceCountUpToThree) {
         {"another button", wide, {{1, 10, 10, 1000, 1}, {2, 10, 10, 1100, 1}, {2, 10, 10, 1200, 2}}},
         // The window system's clock wrapped around between two presses.
         {"a press before the last one", wide, {{1, 10, 10, 4000, 1}, {1, 10, 10, 10, 1}}},
-        {"each press measured from the one before", ClickLimits{500, 4, 4},
-         {{1, 0, 0, 0, 1}, {1, 4, 4, 400, 2}, {1, 8, 8, 800, 3}}},
+        {"each press measured from the one before", ClickLimits{500, 4, 4}, {{1, 0, 0, 0, 1}, {1, 4, 4, 400, 2}, {1, 8, 8, 800, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

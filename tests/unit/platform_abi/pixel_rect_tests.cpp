@@ -16,13 +16,13 @@ struct ClipCase {
 
 TEST(ClipRect, KeepsThePartInsideTheFrame) {
     const ClipCase cases[] = {
-        {{10, 5, 20, 10}, PixelRect{10, 5, 20, 10}},       // wholly inside
-        {{-5, -5, 20, 20}, PixelRect{0, 0, 15, 15}},       // over the top-left corner
-        {{90, 40, 20, 20}, PixelRect{90, 40, 10, 10}},     // over the bottom-right corner
-        {{100, 0, 5, 5}, std::nullopt},                    // just right of the frame
-        {{0, 0, 0, 10}, std::nullopt},                     // empty
-        {{0, 0, -10, 10}, std::nullopt},                   // negative size
-        {{INT_MAX, 0, INT_MAX, 10}, std::nullopt},         // its sum overflows 32 bits
+        {{10, 5, 20, 10}, PixelRect{10, 5, 20, 10}},    // wholly inside
+        {{-5, -5, 20, 20}, PixelRect{0, 0, 15, 15}},    // over the top-left corner
+        {{90, 40, 20, 20}, PixelRect{90, 40, 10, 10}},  // over the bottom-right corner
+        {{100, 0, 5, 5}, std::nullopt},                 // just right of the frame
+        {{0, 0, 0, 10}, std::nullopt},                  // empty
+        {{0, 0, -10, 10}, std::nullopt},                // negative size
+        {{INT_MAX, 0, INT_MAX, 10}, std::nullopt},      // its sum overflows 32 bits
         {{-10, 0, INT_MAX, INT_MAX}, PixelRect{0, 0, 100, 50}},
     };
     for (const ClipCase& c : cases) {

@@ -52,7 +52,9 @@ TEST(BacktraceWindows, NamesTheModuleOfEveryFrame) {
 
 TEST(WideTextWindows, RoundTripsAndReplacesBrokenSequences) {
     EXPECT_EQ(to_utf8(to_wide("Velinor — ü 🎬")), "Velinor — ü 🎬");
-    EXPECT_EQ(to_wide("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(to_wide("a\xFF"
+                      "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(to_utf8(std::wstring(L"x") + wchar_t(0xD800) + L"y"), "x\xEF\xBF\xBDy");
     EXPECT_EQ(to_wide(""), L"");
     EXPECT_EQ(system_error_text(ERROR_FILE_NOT_FOUND).empty(), false);

@@ -26,8 +26,8 @@ TEST(TerminalPipeName, KnowsTheTerminalEmulatorsPipes) {
         {L"\\Device\\NamedPipe\\msys-dd50a72ab4668b33-pty2-to-master", true},
         {L"msys-1-pty0", true},
         {L"\\msys-1888ae32e00d56aa-to-master", false},  // no "-pty"
-        {L"\\pty-msys-1", false},                        // wrong start
-        {L"\\msys-1\\other-pty0", false},                 // only the last component counts
+        {L"\\pty-msys-1", false},                       // wrong start
+        {L"\\msys-1\\other-pty0", false},               // only the last component counts
         {L"\\velinor-desktop-0123", false},
         {L"", false},
     };

@@ -40,8 +40,7 @@ TEST(KeyModifiers, HeldKeysLocksAndWhereTheKeyIs) {
     };
     const Case cases[] = {
         {"plain letter", {}, {}, 'A', 0, 0},
-        {"shift, control, alt", {VK_SHIFT, VK_CONTROL, VK_MENU}, {}, 'A', 0,
-         abi::kModShift | abi::kModControl | abi::kModAlt},
+        {"shift, control, alt", {VK_SHIFT, VK_CONTROL, VK_MENU}, {}, 'A', 0, abi::kModShift | abi::kModControl | abi::kModAlt},
         {"caps and num lock on", {}, {VK_CAPITAL, VK_NUMLOCK}, 'A', 0, abi::kModCapsLock | abi::kModNumLock},
         {"enter on the pad", {}, {}, VK_RETURN, kExtended, abi::kModKeypad},
         {"main enter", {}, {}, VK_RETURN, 0, 0},
@@ -120,8 +119,7 @@ TEST(TranslateInput, WhereEachMessageGoesAndWhatItAnswers) {
         {"back button", WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON1), 0, false, {}, Kind::Navigate, TRUE},
         {"back button released", WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), 0, false, {}, Kind::Nothing, TRUE},
         {"leave", WM_MOUSELEAVE, 0, 0, false, {}, Kind::Move, 0},
-        {"app command back", WM_APPCOMMAND, 0, MAKELPARAM(0, APPCOMMAND_BROWSER_BACKWARD), false, {}, Kind::Navigate,
-         TRUE},
+        {"app command back", WM_APPCOMMAND, 0, MAKELPARAM(0, APPCOMMAND_BROWSER_BACKWARD), false, {}, Kind::Navigate, TRUE},
         {"app command volume", WM_APPCOMMAND, 0, MAKELPARAM(0, APPCOMMAND_VOLUME_UP), false, {}, Kind::Default, 0},
         {"anything else", WM_PAINT, 0, 0, false, {}, Kind::Default, 0},
     };
@@ -202,10 +200,25 @@ TEST(CursorShapes, BrowserTypesMapToSystemCursors) {
         LPCWSTR cursor;
     };
     const Case cases[] = {
-        {0, IDC_ARROW},    {1, IDC_CROSS},      {2, IDC_HAND},        {42, IDC_HAND},      {3, IDC_IBEAM},
-        {4, IDC_WAIT},     {5, IDC_HELP},       {15, IDC_SIZEWE},     {19, IDC_SIZENS},    {16, IDC_SIZENESW},
-        {17, IDC_SIZENWSE}, {29, IDC_SIZEALL},  {44, IDC_SIZEALL},    {34, IDC_APPSTARTING}, {38, IDC_NO},
-        {37, nullptr},     {45, IDC_ARROW},     {-1, IDC_ARROW},      {21, IDC_ARROW},
+        {0, IDC_ARROW},
+        {1, IDC_CROSS},
+        {2, IDC_HAND},
+        {42, IDC_HAND},
+        {3, IDC_IBEAM},
+        {4, IDC_WAIT},
+        {5, IDC_HELP},
+        {15, IDC_SIZEWE},
+        {19, IDC_SIZENS},
+        {16, IDC_SIZENESW},
+        {17, IDC_SIZENWSE},
+        {29, IDC_SIZEALL},
+        {44, IDC_SIZEALL},
+        {34, IDC_APPSTARTING},
+        {38, IDC_NO},
+        {37, nullptr},
+        {45, IDC_ARROW},
+        {-1, IDC_ARROW},
+        {21, IDC_ARROW},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -263,13 +263,20 @@ TEST_F(InputWindowTest, QuickPressesInOnePlaceCountAsDoubleAndTripleClicks) {
     press(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 15, 20);  // too far from the last
     const std::vector<std::string> expected{
         "click 3,3 mods=0 button=0 up=true count=1",
-        "click 10,20 mods=16 button=0 up=false count=1", "click 10,20 mods=0 button=0 up=true count=1",
-        "click 14,16 mods=16 button=0 up=false count=2", "click 14,16 mods=0 button=0 up=true count=2",
-        "click 10,20 mods=16 button=0 up=false count=3", "click 10,20 mods=0 button=0 up=true count=3",
-        "click 10,20 mods=16 button=0 up=false count=1", "click 10,20 mods=0 button=0 up=true count=1",
-        "click 10,20 mods=64 button=2 up=false count=1", "click 10,20 mods=0 button=2 up=true count=1",
-        "click 10,20 mods=16 button=0 up=false count=1", "click 10,20 mods=0 button=0 up=true count=1",
-        "click 15,20 mods=16 button=0 up=false count=1", "click 15,20 mods=0 button=0 up=true count=1",
+        "click 10,20 mods=16 button=0 up=false count=1",
+        "click 10,20 mods=0 button=0 up=true count=1",
+        "click 14,16 mods=16 button=0 up=false count=2",
+        "click 14,16 mods=0 button=0 up=true count=2",
+        "click 10,20 mods=16 button=0 up=false count=3",
+        "click 10,20 mods=0 button=0 up=true count=3",
+        "click 10,20 mods=16 button=0 up=false count=1",
+        "click 10,20 mods=0 button=0 up=true count=1",
+        "click 10,20 mods=64 button=2 up=false count=1",
+        "click 10,20 mods=0 button=2 up=true count=1",
+        "click 10,20 mods=16 button=0 up=false count=1",
+        "click 10,20 mods=0 button=0 up=true count=1",
+        "click 15,20 mods=16 button=0 up=false count=1",
+        "click 15,20 mods=0 button=0 up=true count=1",
     };
     EXPECT_EQ(next(expected.size()), expected);
 }

@@ -53,8 +53,16 @@ TEST_F(LayerCompositorTest, NewLayersGoOnTopWithTheirPopupVisualAndTheFirstIsThe
     const pa::LayerHandle first = m_compositor.create_layer();
     const pa::LayerHandle second = m_compositor.create_layer();
     const Lines expected{
-        "create_visual v1", "create_visual v2", "add v2 to v1 above -", "add v1 to root above -", "commit",
-        "create_visual v3", "create_visual v4", "add v4 to v3 above -", "add v3 to root above -", "commit",
+        "create_visual v1",
+        "create_visual v2",
+        "add v2 to v1 above -",
+        "add v1 to root above -",
+        "commit",
+        "create_visual v3",
+        "create_visual v4",
+        "add v4 to v3 above -",
+        "add v3 to root above -",
+        "commit",
     };
     EXPECT_EQ(m_device->take_journal(), expected);
     EXPECT_EQ(m_compositor.main_layer(), first);
@@ -71,7 +79,12 @@ TEST_F(LayerCompositorTest, MainLayerFramesOverhangingTheClientAreaByMoreThanTwo
         bool shown;
     };
     const Row rows[] = {
-        {800, 600, true}, {802, 602, true}, {803, 600, false}, {800, 603, false}, {400, 300, true}, {2000, 2000, false},
+        {800, 600, true},
+        {802, 602, true},
+        {803, 600, false},
+        {800, 603, false},
+        {400, 300, true},
+        {2000, 2000, false},
     };
     m_compositor.client_size_changed(800, 600, false);
     for (const Row& row : rows) {
@@ -123,7 +136,10 @@ TEST_F(LayerCompositorTest, SizeReportsEndAFreezeUnlessTheyRepeatTheFrozenSizeOu
         bool still_frozen;
     };
     const Row rows[] = {
-        {800, 600, false, true}, {800, 600, true, false}, {801, 600, false, false}, {800, 500, false, false},
+        {800, 600, false, true},
+        {800, 600, true, false},
+        {801, 600, false, false},
+        {800, 500, false, false},
     };
     for (const Row& row : rows) {
         m_compositor.client_size_changed(800, 600, false);
@@ -142,11 +158,21 @@ TEST_F(LayerCompositorTest, SwapChainsFollowTheFrameSizeAndAreRemadeWhenResizing
     m_device->fail("resize_swap_chain", 1);
     ASSERT_TRUE(present(main, 800, 450));
     const Lines expected{
-        "create_swap_chain s1 640x360", "content v1 = s1", "present s1 640x360", "commit",
-        "present s1 640x360", "commit",
-        "resize s1 1280x720", "present s1 1280x720", "commit",
-        "resize s1 failed", "content v1 = none", "create_swap_chain s2 800x450", "content v1 = s2",
-        "present s2 800x450", "commit",
+        "create_swap_chain s1 640x360",
+        "content v1 = s1",
+        "present s1 640x360",
+        "commit",
+        "present s1 640x360",
+        "commit",
+        "resize s1 1280x720",
+        "present s1 1280x720",
+        "commit",
+        "resize s1 failed",
+        "content v1 = none",
+        "create_swap_chain s2 800x450",
+        "content v1 = s2",
+        "present s2 800x450",
+        "commit",
     };
     EXPECT_EQ(m_device->take_journal(), expected);
 
@@ -199,8 +225,13 @@ TEST_F(LayerCompositorTest, RestackingOrdersTheNamedLayersBottomFirstAndTheBotto
     const pa::LayerHandle order[] = {overlay, web, about, web};
     m_compositor.restack(order);
     const Lines expected{
-        "remove v1 from root", "remove v3 from root", "remove v5 from root",
-        "add v3 to root below -", "add v1 to root above v3", "add v5 to root above v1", "commit",
+        "remove v1 from root",
+        "remove v3 from root",
+        "remove v5 from root",
+        "add v3 to root below -",
+        "add v1 to root above v3",
+        "add v5 to root above v1",
+        "commit",
     };
     EXPECT_EQ(m_device->take_journal(), expected);
     EXPECT_EQ(m_compositor.stack(), (std::vector<pa::LayerHandle>{overlay, web, about}));
@@ -265,9 +296,16 @@ TEST_F(LayerCompositorTest, PopupsArePlacedInPhysicalPixelsAndShowFramesOnlyWhil
     m_compositor.hide_popup(main);
     const Lines expected{
         "offset v2 150,60",
-        "create_swap_chain s1 200x100", "content v2 = s1", "present s1 200x100", "commit",
-        "create_texture 2x3", "resize s1 2x3", "present s1 2x3", "commit",
-        "content v2 = none", "commit",
+        "create_swap_chain s1 200x100",
+        "content v2 = s1",
+        "present s1 200x100",
+        "commit",
+        "create_texture 2x3",
+        "resize s1 2x3",
+        "present s1 2x3",
+        "commit",
+        "content v2 = none",
+        "commit",
     };
     EXPECT_EQ(m_device->take_journal(), expected);
     EXPECT_FALSE(m_compositor.present_popup_texture(main, texture_handle(200, 100)));

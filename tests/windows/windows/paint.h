@@ -29,7 +29,8 @@ struct Paint {
         for (std::int32_t y = rect.y; y < rect.y + rect.height; ++y) {
             for (std::int32_t x = rect.x; x < rect.x + rect.width; ++x) {
                 const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                        static_cast<std::size_t>(x)) * 4;
+                                        static_cast<std::size_t>(x)) *
+                                       4;
                 for (std::size_t byte = 0; byte < 4; ++byte) {
                     bgra[at + byte] = static_cast<std::uint8_t>(colour >> (8 * byte));
                 }

@@ -64,27 +64,18 @@ TEST(FitToWorkArea, AWindowOnAnotherMonitorStaysThere) {
     const ScreenRect right_taller{1920, -200, 3360, 2360};
     const Case cases[] = {
         {"inside the left monitor", {true, -1800, 100, 800, 600}, primary, left, {true, -1800, 100, 800, 600}},
-        {"over the left monitor's right edge", {true, -500, 100, 800, 600}, primary, left,
-         {true, -800, 100, 800, 600}},
-        {"past the left monitor's left edge", {true, -2000, 100, 800, 600}, primary, left,
-         {true, -1920, 100, 800, 600}},
-        {"larger than the left monitor", {true, -1800, 100, 2500, 1200}, primary, left,
-         {true, -1920, 0, 1920, 1040}},
-        {"above, taller than its work area", {true, 100, -1000, 800, 1200}, primary, above,
-         {true, 100, -1080, 800, 1040}},
+        {"over the left monitor's right edge", {true, -500, 100, 800, 600}, primary, left, {true, -800, 100, 800, 600}},
+        {"past the left monitor's left edge", {true, -2000, 100, 800, 600}, primary, left, {true, -1920, 100, 800, 600}},
+        {"larger than the left monitor", {true, -1800, 100, 2500, 1200}, primary, left, {true, -1920, 0, 1920, 1040}},
+        {"above, taller than its work area", {true, 100, -1000, 800, 1200}, primary, above, {true, 100, -1080, 800, 1040}},
         {"above, over its bottom edge", {true, 100, -500, 800, 600}, primary, above, {true, 100, -640, 800, 600}},
-        {"right monitor reaching higher", {true, 2000, -150, 800, 600}, primary, right_taller,
-         {true, 2000, -150, 800, 600}},
+        {"right monitor reaching higher", {true, 2000, -150, 800, 600}, primary, right_taller, {true, 2000, -150, 800, 600}},
         // The primary work area's corner is the origin, wherever its taskbar is.
-        {"left monitor, primary taskbar on the left", {true, -1900, 10, 800, 600}, ScreenRect{60, 0, 1920, 1080},
-         left, {true, -1900, 10, 800, 600}},
-        {"monitor unknown: the primary one", {true, -1800, 100, 800, 600}, primary, std::nullopt,
-         {true, 0, 100, 800, 600}},
-        {"without position: centred on the primary", {false, -1800, 100, 800, 600}, primary, left,
-         {true, 560, 220, 800, 600}},
+        {"left monitor, primary taskbar on the left", {true, -1900, 10, 800, 600}, ScreenRect{60, 0, 1920, 1080}, left, {true, -1900, 10, 800, 600}},
+        {"monitor unknown: the primary one", {true, -1800, 100, 800, 600}, primary, std::nullopt, {true, 0, 100, 800, 600}},
+        {"without position: centred on the primary", {false, -1800, 100, 800, 600}, primary, left, {true, 560, 220, 800, 600}},
         // A hand-edited settings file may hold anything.
-        {"far beyond any monitor", {true, 2147483000, -2147483000, 800, 600}, primary, left,
-         {true, -800, 0, 800, 600}},
+        {"far beyond any monitor", {true, 2147483000, -2147483000, 800, 600}, primary, left, {true, -800, 0, 800, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,10 +13,18 @@ namespace {
 
 TEST(Buttons, SystemButtonNumbersToActions) {
     const std::pair<std::int32_t, ButtonAction> cases[] = {
-        {0, ButtonAction::Play},     {1, ButtonAction::Pause},   {2, ButtonAction::Stop},
-        {3, ButtonAction::Nothing},  {4, ButtonAction::Nothing}, {5, ButtonAction::Nothing},
-        {6, ButtonAction::Next},     {7, ButtonAction::Previous}, {8, ButtonAction::Nothing},
-        {9, ButtonAction::Nothing},  {-1, ButtonAction::Nothing}, {42, ButtonAction::Nothing},
+        {0, ButtonAction::Play},
+        {1, ButtonAction::Pause},
+        {2, ButtonAction::Stop},
+        {3, ButtonAction::Nothing},
+        {4, ButtonAction::Nothing},
+        {5, ButtonAction::Nothing},
+        {6, ButtonAction::Next},
+        {7, ButtonAction::Previous},
+        {8, ButtonAction::Nothing},
+        {9, ButtonAction::Nothing},
+        {-1, ButtonAction::Nothing},
+        {42, ButtonAction::Nothing},
     };
     for (const auto& [button, action] : cases) {
         SCOPED_TRACE(button);

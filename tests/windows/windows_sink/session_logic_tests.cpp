@@ -63,12 +63,9 @@ TEST(DisplayFields, MusicForAudioAndVideoForTheRest) {
         {"audio without a track number",
          {"1", "Song", "Singer", "Record", 0, 0, mpv::MediaKind::Audio},
          {true, "Song", "Singer", "Record", std::nullopt, std::nullopt}},
-        {"video with an artist", {"2", "Film", "Studio", "x", 0, 3, mpv::MediaKind::Video},
-         {false, "Film", "", "", std::nullopt, "Studio"}},
-        {"video without an artist", {"2", "Film", "", "", 0, 0, mpv::MediaKind::Video},
-         {false, "Film", "", "", std::nullopt, std::nullopt}},
-        {"unknown kind shows as video", {"3", "Clip", "", "", 0, 0, mpv::MediaKind::Other},
-         {false, "Clip", "", "", std::nullopt, std::nullopt}},
+        {"video with an artist", {"2", "Film", "Studio", "x", 0, 3, mpv::MediaKind::Video}, {false, "Film", "", "", std::nullopt, "Studio"}},
+        {"video without an artist", {"2", "Film", "", "", 0, 0, mpv::MediaKind::Video}, {false, "Film", "", "", std::nullopt, std::nullopt}},
+        {"unknown kind shows as video", {"3", "Clip", "", "", 0, 0, mpv::MediaKind::Other}, {false, "Clip", "", "", std::nullopt, std::nullopt}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

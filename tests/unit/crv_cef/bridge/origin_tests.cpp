@@ -245,11 +245,15 @@ TEST(PopupGate, OpensWithAGestureAtMostThreeASecondAndWarnsOncePerBurst) {
         bool gesture;
         Verdict verdict;
     } steps[] = {
-        {0, true, Verdict::Open},           {100, true, Verdict::Open},
-        {200, false, Verdict::DropAndWarn}, {300, true, Verdict::Open},
-        {400, true, Verdict::Drop},         {999, true, Verdict::Drop},
-        {1000, true, Verdict::Open},        // the first has left the second
-        {1100, true, Verdict::Open},        {1200, false, Verdict::Drop},
+        {0, true, Verdict::Open},
+        {100, true, Verdict::Open},
+        {200, false, Verdict::DropAndWarn},
+        {300, true, Verdict::Open},
+        {400, true, Verdict::Drop},
+        {999, true, Verdict::Drop},
+        {1000, true, Verdict::Open},  // the first has left the second
+        {1100, true, Verdict::Open},
+        {1200, false, Verdict::Drop},
         {2300, false, Verdict::DropAndWarn},  // a quiet second ends a burst
         {2400, true, Verdict::Open},
     };

@@ -155,7 +155,7 @@ TEST_F(BridgeOverlay, ACheckAnswersTheSendersMainFrame) {
 TEST_F(BridgeOverlay, ThePagesCallsComeBackToItThroughItsBindings) {
     HttpTestServer server([](const HttpRequest& request) {
         return request.target == "/System/Info/Public" ? answer(200, R"({"Id":"abc"})")
-                                                         : answer(200);
+                                                       : answer(200);
     });
     ASSERT_NE(server.port(), 0);
     const LayerPtr overlay = open(LayerKind::Overlay, kOverlayPage);

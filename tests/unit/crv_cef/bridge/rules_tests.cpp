@@ -97,10 +97,20 @@ TEST(BridgeThemeColour, HashAndSixOrThreeHexDigitsElseBlack) {
         const char* text;
         std::uint32_t expected;
     } cases[] = {
-        {"#1a2B3c", 0x1A2B3C}, {"#ABC", 0xAABBCC}, {"#fff", 0xFFFFFF}, {"#000000", 0},
-        {"red", 0},            {"", 0},           {"#", 0},            {"#12345", 0},
-        {"#1234567", 0},       {"#12345g", 0},    {"1a2b3c", 0},       {" #1a2b3c", 0},
-        {"#1a2b3c ", 0},       {"#abcd", 0},
+        {"#1a2B3c", 0x1A2B3C},
+        {"#ABC", 0xAABBCC},
+        {"#fff", 0xFFFFFF},
+        {"#000000", 0},
+        {"red", 0},
+        {"", 0},
+        {"#", 0},
+        {"#12345", 0},
+        {"#1234567", 0},
+        {"#12345g", 0},
+        {"1a2b3c", 0},
+        {" #1a2b3c", 0},
+        {"#1a2b3c ", 0},
+        {"#abcd", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_theme_colour(c.text), c.expected) << c.text;

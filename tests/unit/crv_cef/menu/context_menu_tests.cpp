@@ -112,8 +112,7 @@ TEST_F(ContextMenus, TheModelIsEditedIntoTheProgramsMenu) {
 }
 
 TEST_F(ContextMenus, ThePageDrawsTheMenuWithoutAccessKeyMarks) {
-    open(m_id, {kBack, {MENU_ID_FORWARD, "For&&ward", MENUITEMTYPE_COMMAND, false}, kSep,
-                {MENU_ID_COPY, "Say \"&hi\"\xe2\x80\xa8"}},
+    open(m_id, {kBack, {MENU_ID_FORWARD, "For&&ward", MENUITEMTYPE_COMMAND, false}, kSep, {MENU_ID_COPY, "Say \"&hi\"\xe2\x80\xa8"}},
          33, 44);
     EXPECT_EQ(FakePlatform::the().calls().back(), "show_context_menu(33,44)");
     EXPECT_EQ(scripts(m_id).back(),

@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    const std::shared_ptr<Side> m_side;               // immutable pointer
+    const std::shared_ptr<Side> m_side;              // immutable pointer
     const Ref<cef_life_span_handler_t> m_life_span;  // immutable
 };
 

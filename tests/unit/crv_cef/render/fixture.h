@@ -71,7 +71,7 @@ private:
     struct BrowserSide {
         testing::LineJournal received;
         testing::LineJournal senders;
-        std::mutex mutex;                                 // guards browsers
+        std::mutex mutex;                                     // guards browsers
         std::map<int, cef_cpp::Ref<cef_browser_t>> browsers;  // by id, once created
     };
     std::shared_ptr<BrowserSide> m_side = std::make_shared<BrowserSide>();

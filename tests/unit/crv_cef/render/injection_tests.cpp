@@ -82,8 +82,8 @@ protected:
 TEST_F(RenderInjection, TheWebLayersScriptsRunAsOneTextInSpecOrder) {
     const std::string text = injected(web_spec());
     const Lines later{"mpv-player-base.js", "mpv-video-player.js", "mpv-audio-player.js",
-                      "input-plugin.js",    "client-settings.js",  "csd.js",
-                      "context-menu.js",    "select-menu.js"};
+                      "input-plugin.js", "client-settings.js", "csd.js",
+                      "context-menu.js", "select-menu.js"};
     // The shim comes first and ends where the next script starts after one
     // line feed; the others follow unchanged, each after one line feed.
     const std::string shim = embedded("native-shim.js");
