@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "crv_cef/bridge/page_call.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 
 namespace crv::cef {
 

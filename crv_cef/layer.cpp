@@ -5,7 +5,7 @@
 
 #include "include/capi/cef_browser_capi.h"
 #include "crv_cef/client.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 #include "crv_cef/menu/select_popup.h"
 #include "crv_cef/registry.h"
 #include "crv_cef/tasks.h"
@@ -46,10 +46,10 @@ void CefLayer::set_name(std::string name) {
 }
 
 bool CefLayer::create_browser(const std::string& url) {
-    LayerSpecInputs inputs = gather_layer_spec_inputs();
+    LayerDescriptionInputs inputs = gather_layer_description_inputs();
     inputs.has_menu_provider = m_menu_runner != nullptr && m_menu.provider() != nullptr;
     inputs.shared_textures = m_paint.mode() == PaintMode::SharedTextures;
-    const LayerSpec spec = build_layer_spec(layer_kind(name()), inputs);
+    const LayerDescription description = build_layer_description(layer_kind(name()), inputs);
 
     cef_window_info_t window{};
     window.size = sizeof(window);
@@ -65,7 +65,7 @@ bool CefLayer::create_browser(const std::string& url) {
     const cef_cpp::String cef_url(url);
     const int started = cef_browser_host_create_browser(
         &window, make_layer_client(shared_from_this()), cef_url.get(), &settings,
-        to_dictionary(spec), nullptr);
+        to_dictionary(description), nullptr);
     if (started == 0) {
         // No browser will ever be reported; count the layer as closed (and
         // its page as done) so that nobody waits for it.

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "include/capi/cef_client_capi.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 
 namespace crv::cef {
 

@@ -2,9 +2,9 @@
 
 namespace crv::cef {
 
-void BrowserRecords::store(int browser_id, LayerSpec spec) {
+void BrowserRecords::store(int browser_id, LayerDescription description) {
     std::lock_guard lock(m_mutex);
-    m_records[browser_id] = std::move(spec);
+    m_records[browser_id] = std::move(description);
 }
 
 void BrowserRecords::remove(int browser_id) {
@@ -21,10 +21,10 @@ void BrowserRecords::update_page_settings(int browser_id, std::string server_url
     }
 }
 
-std::optional<LayerSpec> BrowserRecords::find(int browser_id) const {
+std::optional<LayerDescription> BrowserRecords::find(int browser_id) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_records.find(browser_id);
-    return found != m_records.end() ? std::optional<LayerSpec>(found->second) : std::nullopt;
+    return found != m_records.end() ? std::optional<LayerDescription>(found->second) : std::nullopt;
 }
 
 }  // namespace crv::cef

@@ -1,4 +1,4 @@
-// The per-browser `LayerSpec` a render process keeps: stored when the
+// The per-browser `LayerDescription` a render process keeps: stored when the
 // renderer learns of a browser, read when a page of it gets its bindings.
 #pragma once
 
@@ -7,22 +7,22 @@
 #include <string>
 #include <unordered_map>
 
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 
 namespace crv::cef {
 
 class BrowserRecords {
 public:
     // Replaces an older record of the same browser.
-    void store(int browser_id, LayerSpec spec);
+    void store(int browser_id, LayerDescription description);
     void remove(int browser_id);
     // New settings for the browser's next documents; nothing without a record.
     void update_page_settings(int browser_id, std::string server_url, std::string settings_json);
-    std::optional<LayerSpec> find(int browser_id) const;
+    std::optional<LayerDescription> find(int browser_id) const;
 
 private:
     mutable std::mutex m_mutex;  // guards m_records
-    std::unordered_map<int, LayerSpec> m_records;
+    std::unordered_map<int, LayerDescription> m_records;
 };
 
 }  // namespace crv::cef

@@ -17,7 +17,7 @@ std::optional<std::string> known_mode(const std::optional<std::string>& name) {
     return std::nullopt;
 }
 
-std::vector<std::string_view> known_script_texts(const LayerSpec& layer) {
+std::vector<std::string_view> known_script_texts(const LayerDescription& layer) {
     std::vector<std::string_view> texts;
     for (const std::string& name : layer.scripts) {
         if (!is_injected_script(name)) {
@@ -43,7 +43,7 @@ const std::string_view kPaintNudgeScript =
     "});"
     "})();";
 
-std::vector<std::string> catalogued_functions(const LayerSpec& layer) {
+std::vector<std::string> catalogued_functions(const LayerDescription& layer) {
     std::vector<std::string> names;
     for (const std::string& name : layer.functions) {
         if (find_native_function(name) != nullptr) {
@@ -53,7 +53,7 @@ std::vector<std::string> catalogued_functions(const LayerSpec& layer) {
     return names;
 }
 
-std::optional<std::string> injection_text(const LayerSpec& layer) {
+std::optional<std::string> injection_text(const LayerDescription& layer) {
     const std::vector<std::string_view> texts = known_script_texts(layer);
     if (texts.empty()) {
         return std::nullopt;

@@ -72,7 +72,7 @@ private:
         if (frame->is_main(frame) == 0) {
             return;
         }
-        const std::optional<LayerSpec> described = m_records->find(browser_id);
+        const std::optional<LayerDescription> described = m_records->find(browser_id);
         if (!described) {
             return;
         }

@@ -11,7 +11,7 @@
 #include "cef/cpp/cef_cpp.h"
 #include "config/paths.h"
 #include "crv_cef/client.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 #include "crv_cef/resource/embedded_files.h"
 #include "crv_cef/version.h"
 #include "logging/logging.h"

@@ -9,7 +9,7 @@
 #include <future>
 
 #include "crv_cef/app.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 #include "crv_cef/resource/scheme_handler.h"
 #include "include/capi/cef_app_capi.h"
 #include "include/capi/cef_browser_capi.h"
@@ -68,14 +68,14 @@ protected:
         return crv::cef::make_app();
     }
 
-    // Opens `url` in a browser the program describes with `spec`.
-    void open_layer(const std::string& url, const crv::cef::LayerSpec& spec) {
+    // Opens `url` in a browser the program describes with `description`.
+    void open_layer(const std::string& url, const crv::cef::LayerDescription& description) {
         // Registered for the host, so it comes before the program's own.
         ASSERT_EQ(cef_register_scheme_handler_factory(cef_cpp::String("app").get(),
                                                       cef_cpp::String("resources").get(),
                                                       &cef_cpp::make<ProgramFiles>()->api),
                   1);
-        open(url, 320, 200, 1.0F, crv::cef::to_dictionary(spec));
+        open(url, 320, 200, 1.0F, crv::cef::to_dictionary(description));
     }
 
     // Sends `name` from the browser process to the main frame's page.
@@ -122,10 +122,10 @@ protected:
                                              << " console: " << ::testing::PrintToString(seen.console);
     }
 
-    static crv::cef::LayerSpec functions_only(std::vector<std::string> names) {
-        crv::cef::LayerSpec spec;
-        spec.functions = std::move(names);
-        return spec;
+    static crv::cef::LayerDescription functions_only(std::vector<std::string> names) {
+        crv::cef::LayerDescription description;
+        description.functions = std::move(names);
+        return description;
     }
 
     // The pages read their settings from the test's own configuration.
@@ -289,7 +289,7 @@ TEST_F(ProgramPages, TheFocusedSelectIsDescribedFromTheRealPage) {
 
 TEST_F(ProgramPages, TheOverlayAsksForTheSavedServerAndChecksATypedAddress) {
     open_layer("app://resources/overlay.html",
-               crv::cef::build_layer_spec(crv::cef::LayerKind::Overlay, {}));
+               crv::cef::build_layer_description(crv::cef::LayerKind::Overlay, {}));
     ASSERT_TRUE(receives("getSavedServerUrl [s\"app://resources/overlay.html\"]|app://resources/overlay.html"));
     send_to_page("savedServerUrl");
     ASSERT_TRUE(logs("Auto-connect: savedServer = null|"));

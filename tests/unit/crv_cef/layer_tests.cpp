@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "crv_cef/client.h"
 #include "crv_cef/hooks.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 #include "include/capi/cef_app_capi.h"
 #include "include/capi/cef_browser_capi.h"
 #include "include/capi/cef_values_capi.h"
@@ -88,17 +88,17 @@ TEST_F(Layers, TheRendererKeepsEachBrowsersSpecWhileItLives) {
     set_device_profile_json("{\"Name\":\"Velinor\"}");
     const LayerPtr overlay = open_layer("overlay", "app://resources/overlay.html");
     const LayerPtr web = open_layer("web");
-    const auto overlay_spec = m_records->find(browser_id(overlay));
-    ASSERT_TRUE(overlay_spec);
-    EXPECT_EQ(overlay_spec->scripts, (Lines{"csd.js", "context-menu.js", "context-menu.js"}));
-    EXPECT_EQ(overlay_spec->functions.front(), "getSavedServerUrl");
-    EXPECT_TRUE(overlay_spec->shared_textures_enabled);
-    EXPECT_EQ(overlay_spec->window_decoration_options,
+    const auto overlay_description = m_records->find(browser_id(overlay));
+    ASSERT_TRUE(overlay_description);
+    EXPECT_EQ(overlay_description->scripts, (Lines{"csd.js", "context-menu.js", "context-menu.js"}));
+    EXPECT_EQ(overlay_description->functions.front(), "getSavedServerUrl");
+    EXPECT_TRUE(overlay_description->shared_textures_enabled);
+    EXPECT_EQ(overlay_description->window_decoration_options,
               (Lines{"csd", "server", "serverThemed"}));
-    EXPECT_FALSE(overlay_spec->device_profile_json);
-    const auto web_spec = m_records->find(browser_id(web));
-    ASSERT_TRUE(web_spec);
-    EXPECT_EQ(web_spec->device_profile_json, "{\"Name\":\"Velinor\"}");
+    EXPECT_FALSE(overlay_description->device_profile_json);
+    const auto web_description = m_records->find(browser_id(web));
+    ASSERT_TRUE(web_description);
+    EXPECT_EQ(web_description->device_profile_json, "{\"Name\":\"Velinor\"}");
     const int id = browser_id(overlay);
     overlay->close();
     settle();

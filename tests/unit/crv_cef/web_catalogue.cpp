@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "crv_cef/catalogue.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ using crv::cef::LayerKind;
 
 // What the page tests run with: the page draws the context menu and the
 // `<select>` popups, one script each.
-crv::cef::LayerSpec spec_of(LayerKind kind) {
-    crv::cef::LayerSpecInputs inputs;
+crv::cef::LayerDescription spec_of(LayerKind kind) {
+    crv::cef::LayerDescriptionInputs inputs;
     inputs.has_menu_provider = true;
     inputs.in_page_menu_scripts = 1;
     inputs.in_page_select_scripts = 1;
-    return crv::cef::build_layer_spec(kind, inputs);
+    return crv::cef::build_layer_description(kind, inputs);
 }
 
 std::string catalogue_js() {
@@ -40,8 +40,8 @@ std::string catalogue_js() {
     for (const auto& [name, kind] : {std::pair{"web", LayerKind::Web},
                                      std::pair{"overlay", LayerKind::Overlay},
                                      std::pair{"about", LayerKind::About}}) {
-        const crv::cef::LayerSpec spec = spec_of(kind);
-        layers[name] = {{"functions", spec.functions}, {"scripts", spec.scripts}};
+        const crv::cef::LayerDescription description = spec_of(kind);
+        layers[name] = {{"functions", description.functions}, {"scripts", description.scripts}};
     }
     std::ostringstream out;
     out << "'use strict';\n"

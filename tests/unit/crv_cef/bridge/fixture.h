@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cef/testing/cef_sim.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 #include "tests/support/line_journal.h"
 #include "tests/unit/crv_cef/host_fixture.h"
 

@@ -125,8 +125,8 @@ int RenderTest::create_browser(cef_dictionary_value_t* extra_info, const std::st
     return ids.size() > before ? ids.back() : 0;
 }
 
-int RenderTest::open_browser(const LayerSpec& spec, const std::string& url) {
-    return create_browser(to_dictionary(spec), url);
+int RenderTest::open_browser(const LayerDescription& description, const std::string& url) {
+    return create_browser(to_dictionary(description), url);
 }
 
 int RenderTest::open_browser_without_record() { return create_browser(nullptr, kPageUrl); }

@@ -1,5 +1,5 @@
 // The program's render-process handler on a running stand-in: browsers made
-// from a `LayerSpec`, a client that notes every message the browser process
+// from a `LayerDescription`, a client that notes every message the browser process
 // receives, and a per-user configuration directory of the test's own.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 #include "cef/cpp/cef_cpp.h"
 #include "cef/testing/cef_sim.h"
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 #include "include/capi/cef_browser_capi.h"
 #include "include/capi/cef_values_capi.h"
 #include "tests/support/line_journal.h"
@@ -36,7 +36,7 @@ protected:
     void stop_runtime();
 
     // A browser whose renderer keeps the given layer description; its id.
-    int open_browser(const LayerSpec& spec, const std::string& url = kPageUrl);
+    int open_browser(const LayerDescription& description, const std::string& url = kPageUrl);
     // A browser the renderer has no record for.
     int open_browser_without_record();
 

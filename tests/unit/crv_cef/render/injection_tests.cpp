@@ -58,20 +58,20 @@ std::string read_single_quoted(const std::string& literal) {
 }
 
 // Menus and select popups drawn in the page, as the Linux platform does.
-LayerSpec spec_of(LayerKind kind) {
-    LayerSpecInputs inputs;
+LayerDescription spec_of(LayerKind kind) {
+    LayerDescriptionInputs inputs;
     inputs.in_page_menu_scripts = 1;
     inputs.in_page_select_scripts = 1;
-    return build_layer_spec(kind, inputs);
+    return build_layer_description(kind, inputs);
 }
 
-LayerSpec web_spec() { return spec_of(LayerKind::Web); }
+LayerDescription web_spec() { return spec_of(LayerKind::Web); }
 
 class RenderInjection : public RenderTest {
 protected:
     // The single injected text of a fresh web page.
-    std::string injected(const LayerSpec& spec) {
-        const int id = open_browser(spec);
+    std::string injected(const LayerDescription& description) {
+        const int id = open_browser(description);
         new_page(id);
         const Lines texts = scripts(id);
         EXPECT_EQ(texts.size(), 1U);
@@ -111,9 +111,9 @@ TEST_F(RenderInjection, TheOverlayGetsTheDecorationAndMenuScriptsJoinedByOneLine
 }
 
 TEST_F(RenderInjection, SharedTexturesAddThePaintNudgeBeforeTheScripts) {
-    LayerSpec spec = spec_of(LayerKind::Overlay);
-    spec.shared_textures_enabled = true;
-    const int id = open_browser(spec);
+    LayerDescription description = spec_of(LayerKind::Overlay);
+    description.shared_textures_enabled = true;
+    const int id = open_browser(description);
     new_page(id);
     const Lines texts = scripts(id);
     ASSERT_EQ(texts.size(), 2U);
@@ -122,8 +122,8 @@ TEST_F(RenderInjection, SharedTexturesAddThePaintNudgeBeforeTheScripts) {
     EXPECT_NE(texts[0].find("window.__cefStopRaf="), std::string::npos);
 
     // A layer with no known script gets the nudge alone.
-    spec.scripts = {"no-such-script.js"};
-    const int bare = open_browser(spec);
+    description.scripts = {"no-such-script.js"};
+    const int bare = open_browser(description);
     new_page(bare);
     EXPECT_EQ(scripts(bare), Lines{std::string(kPaintNudgeScript)});
 }
@@ -131,10 +131,10 @@ TEST_F(RenderInjection, SharedTexturesAddThePaintNudgeBeforeTheScripts) {
 TEST_F(RenderInjection, QuotesAndBackslashesInSettingsSurviveIntoThePage) {
     const std::string device = "Tom's \"big\" TV \\ den";
     const std::string server = "https://media.example/it's\\odd";
-    LayerSpec spec = web_spec();
-    spec.server_url = server;
-    spec.settings_json = nlohmann::json{{"deviceName", device}, {"hwdec", "vaapi"}}.dump();
-    const std::string text = injected(spec);
+    LayerDescription description = web_spec();
+    description.server_url = server;
+    description.settings_json = nlohmann::json{{"deviceName", device}, {"hwdec", "vaapi"}}.dump();
+    const std::string text = injected(description);
 
     EXPECT_EQ(read_single_quoted(between(text, "userWebClient: '", "' }")), server);
     const auto view = nlohmann::json::parse(
@@ -144,20 +144,20 @@ TEST_F(RenderInjection, QuotesAndBackslashesInSettingsSurviveIntoThePage) {
 }
 
 TEST_F(RenderInjection, DecorationsAndTheDeviceProfileFillTheirBareExpressions) {
-    LayerSpec spec = web_spec();
-    spec.window_decoration_options = {"csd", "paper", "serverThemed"};
-    spec.window_decorations = "server";
-    spec.device_profile_json = R"({"MaxStreamingBitrate":120000000})";
-    const std::string text = injected(spec);
+    LayerDescription description = web_spec();
+    description.window_decoration_options = {"csd", "paper", "serverThemed"};
+    description.window_decorations = "server";
+    description.device_profile_json = R"({"MaxStreamingBitrate":120000000})";
+    const std::string text = injected(description);
     EXPECT_NE(text.find("var decorationOptions = ['csd', 'serverThemed'];"), std::string::npos);
     EXPECT_NE(text.find("var decorationMode = 'server';"), std::string::npos);
     EXPECT_NE(text.find("return {\"MaxStreamingBitrate\":120000000};"), std::string::npos);
 
     // Without a profile its placeholder stays; an unknown mode is no mode.
-    spec.window_decoration_options.clear();
-    spec.window_decorations = "floating";
-    spec.device_profile_json.reset();
-    const std::string plain = injected(spec);
+    description.window_decoration_options.clear();
+    description.window_decorations = "floating";
+    description.device_profile_json.reset();
+    const std::string plain = injected(description);
     EXPECT_NE(plain.find("return __DEVICE_PROFILE_JSON__;"), std::string::npos);
     EXPECT_NE(plain.find("var decorationOptions = [];"), std::string::npos);
     EXPECT_NE(plain.find("var decorationMode = null;"), std::string::npos);
@@ -174,10 +174,10 @@ TEST_F(RenderInjection, ADescriptionWithoutSettingsGivesAnEmptyServerAndView) {
 // "pageSettings" from the browser process replaces them for later pages.
 TEST_F(RenderInjection, SettingsComeWithTheDescriptionAndFollowItsUpdates) {
     write_user_settings(R"({"serverUrl":"https://default-directory.example"})");
-    LayerSpec spec = web_spec();
-    spec.server_url = "https://first.example";
-    spec.settings_json = R"({"hwdec":"vaapi"})";
-    const int id = open_browser(spec);
+    LayerDescription description = web_spec();
+    description.server_url = "https://first.example";
+    description.settings_json = R"({"hwdec":"vaapi"})";
+    const int id = open_browser(description);
     const auto last_page = [id](const std::string& before, const std::string& after) {
         new_page(id);
         const Lines texts = scripts(id);
@@ -192,7 +192,7 @@ TEST_F(RenderInjection, SettingsComeWithTheDescriptionAndFollowItsUpdates) {
     EXPECT_EQ(last_page("userWebClient: '", "' }"), "https://second.example");
     EXPECT_EQ(last_page("JSON.parse('", "') || {}"), R"({"hwdec":"no"})");
     // Another browser keeps its own.
-    EXPECT_EQ(between(injected(spec), "userWebClient: '", "' }"), "https://first.example");
+    EXPECT_EQ(between(injected(description), "userWebClient: '", "' }"), "https://first.example");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class RenderMessages : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        m_id = open_browser(build_layer_spec(LayerKind::Overlay, {}));
+        m_id = open_browser(build_layer_description(LayerKind::Overlay, {}));
         new_page(m_id);
     }
 

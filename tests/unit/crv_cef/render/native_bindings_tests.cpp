@@ -26,7 +26,7 @@ std::string object_with(std::vector<std::string> keys) {
     return "object {" + joined + "}";
 }
 
-LayerSpec spec_of(std::optional<LayerKind> kind) { return build_layer_spec(kind, {}); }
+LayerDescription spec_of(std::optional<LayerKind> kind) { return build_layer_description(kind, {}); }
 
 using RenderBindings = RenderTest;
 
@@ -45,10 +45,10 @@ TEST_F(RenderBindings, TheOverlayPageGetsExactlyItsFourteenFunctions) {
 TEST_F(RenderBindings, EveryLayerGetsTheFunctionsOfItsSpecAndNamesOutsideTheCatalogueAreSkipped) {
     std::vector<int> ids;
     for (const auto kind : {LayerKind::Web, LayerKind::About}) {
-        LayerSpec spec = spec_of(kind);
-        const std::vector<std::string> expected = spec.functions;
-        spec.functions.insert(spec.functions.begin() + 1, "openEverything");
-        ids.push_back(open_browser(spec));
+        LayerDescription description = spec_of(kind);
+        const std::vector<std::string> expected = description.functions;
+        description.functions.insert(description.functions.begin() + 1, "openEverything");
+        ids.push_back(open_browser(description));
         new_page(ids.back());
         EXPECT_EQ(cef_sim::page_value(ids.back(), "", "cvpNative"), object_with(expected));
     }

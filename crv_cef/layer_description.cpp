@@ -1,4 +1,4 @@
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 
 #include <array>
 #include <mutex>
@@ -76,48 +76,48 @@ std::optional<LayerKind> layer_kind(std::string_view name) {
     return std::nullopt;
 }
 
-LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs& inputs) {
-    LayerSpec spec;
+LayerDescription build_layer_description(std::optional<LayerKind> kind, const LayerDescriptionInputs& inputs) {
+    LayerDescription description;
     // A layer of no known kind gets only the functions every layer gets.
-    add_functions(spec.functions, kind ? layer_set_of(*kind) : LayerSet{0});
+    add_functions(description.functions, kind ? layer_set_of(*kind) : LayerSet{0});
     if (kind == LayerKind::Web) {
         for (const InjectedScript script : kWebClientScripts) {
-            add_script(spec.scripts, script);
+            add_script(description.scripts, script);
         }
     }
-    add_functions(spec.functions, kEveryLayer);
-    add_script(spec.scripts, InjectedScript::Csd);
+    add_functions(description.functions, kEveryLayer);
+    add_script(description.scripts, InjectedScript::Csd);
     if (inputs.has_menu_provider) {
-        add_functions(spec.functions, kMenuLayers);
-        add_script(spec.scripts, InjectedScript::ContextMenu,
+        add_functions(description.functions, kMenuLayers);
+        add_script(description.scripts, InjectedScript::ContextMenu,
                    inputs.in_page_menu_scripts.value_or(0));
     }
     if (kind == LayerKind::Web) {
-        add_script(spec.scripts, InjectedScript::SelectMenu,
+        add_script(description.scripts, InjectedScript::SelectMenu,
                    inputs.in_page_select_scripts.value_or(0));
-        spec.device_profile_json = inputs.device_profile_json;
+        description.device_profile_json = inputs.device_profile_json;
     }
-    spec.shared_textures_enabled = inputs.shared_textures;
+    description.shared_textures_enabled = inputs.shared_textures;
     if (inputs.decorations_selectable) {
-        spec.window_decoration_options.emplace_back(kDecorationNames[0]);
+        description.window_decoration_options.emplace_back(kDecorationNames[0]);
         if (inputs.server_decorations) {
-            spec.window_decoration_options.emplace_back(kDecorationNames[1]);
+            description.window_decoration_options.emplace_back(kDecorationNames[1]);
         }
         if (inputs.server_themed_decorations) {
-            spec.window_decoration_options.emplace_back(kDecorationNames[2]);
+            description.window_decoration_options.emplace_back(kDecorationNames[2]);
         }
     }
     if (inputs.decoration_mode < kDecorationNames.size()) {
-        spec.window_decorations = std::string(kDecorationNames[inputs.decoration_mode]);
+        description.window_decorations = std::string(kDecorationNames[inputs.decoration_mode]);
     }
-    spec.server_url = inputs.server_url;
-    spec.settings_json = inputs.settings_json;
-    return spec;
+    description.server_url = inputs.server_url;
+    description.settings_json = inputs.settings_json;
+    return description;
 }
 
-LayerSpecInputs gather_layer_spec_inputs() {
+LayerDescriptionInputs gather_layer_description_inputs() {
     const platform_abi::PlatformTable& platform = platform_abi::get();
-    LayerSpecInputs inputs;
+    LayerDescriptionInputs inputs;
     inputs.in_page_menu_scripts = platform.menu_runner()->in_page_menu_scripts();
     inputs.in_page_select_scripts = platform.popup_host()->in_page_select_scripts();
     inputs.shared_textures = paint_mode() == PaintMode::SharedTextures;
@@ -133,33 +133,33 @@ LayerSpecInputs gather_layer_spec_inputs() {
     return inputs;
 }
 
-cef_dictionary_value_t* to_dictionary(const LayerSpec& spec) {
+cef_dictionary_value_t* to_dictionary(const LayerDescription& description) {
     cef_dictionary_value_t* dict = cef_dictionary_value_create();
-    dict->set_list(dict, cef_cpp::String("functions").get(), list_of(spec.functions));
-    dict->set_list(dict, cef_cpp::String("scripts").get(), list_of(spec.scripts));
+    dict->set_list(dict, cef_cpp::String("functions").get(), list_of(description.functions));
+    dict->set_list(dict, cef_cpp::String("scripts").get(), list_of(description.scripts));
     dict->set_bool(dict, cef_cpp::String("shared_textures_enabled").get(),
-                   spec.shared_textures_enabled ? 1 : 0);
+                   description.shared_textures_enabled ? 1 : 0);
     dict->set_list(dict, cef_cpp::String("window_decoration_options").get(),
-                   list_of(spec.window_decoration_options));
-    if (spec.device_profile_json) {
+                   list_of(description.window_decoration_options));
+    if (description.device_profile_json) {
         dict->set_string(dict, cef_cpp::String("device_profile_json").get(),
-                         cef_cpp::String(*spec.device_profile_json).get());
+                         cef_cpp::String(*description.device_profile_json).get());
     }
-    if (spec.window_decorations) {
+    if (description.window_decorations) {
         dict->set_string(dict, cef_cpp::String("window_decorations").get(),
-                         cef_cpp::String(*spec.window_decorations).get());
+                         cef_cpp::String(*description.window_decorations).get());
     }
     dict->set_string(dict, cef_cpp::String("server_url").get(),
-                     cef_cpp::String(spec.server_url).get());
+                     cef_cpp::String(description.server_url).get());
     dict->set_string(dict, cef_cpp::String("settings_json").get(),
-                     cef_cpp::String(spec.settings_json).get());
+                     cef_cpp::String(description.settings_json).get());
     return dict;
 }
 
-LayerSpec from_dictionary(cef_dictionary_value_t* dictionary) {
-    LayerSpec spec;
+LayerDescription from_dictionary(cef_dictionary_value_t* dictionary) {
+    LayerDescription description;
     if (dictionary == nullptr) {
-        return spec;
+        return description;
     }
     const auto text = [dictionary](const char* key) -> std::optional<std::string> {
         const cef_cpp::String name(key);
@@ -168,18 +168,18 @@ LayerSpec from_dictionary(cef_dictionary_value_t* dictionary) {
         }
         return cef_cpp::take_utf8(dictionary->get_string(dictionary, name.get()));
     };
-    spec.functions =
+    description.functions =
         strings_of(dictionary->get_list(dictionary, cef_cpp::String("functions").get()));
-    spec.scripts = strings_of(dictionary->get_list(dictionary, cef_cpp::String("scripts").get()));
-    spec.shared_textures_enabled =
+    description.scripts = strings_of(dictionary->get_list(dictionary, cef_cpp::String("scripts").get()));
+    description.shared_textures_enabled =
         dictionary->get_bool(dictionary, cef_cpp::String("shared_textures_enabled").get()) != 0;
-    spec.window_decoration_options = strings_of(
+    description.window_decoration_options = strings_of(
         dictionary->get_list(dictionary, cef_cpp::String("window_decoration_options").get()));
-    spec.device_profile_json = text("device_profile_json");
-    spec.window_decorations = text("window_decorations");
-    spec.server_url = text("server_url").value_or("");
-    spec.settings_json = text("settings_json").value_or("{}");
-    return spec;
+    description.device_profile_json = text("device_profile_json");
+    description.window_decorations = text("window_decorations");
+    description.server_url = text("server_url").value_or("");
+    description.settings_json = text("settings_json").value_or("{}");
+    return description;
 }
 
 void set_device_profile_json(std::string json) {

@@ -1,4 +1,4 @@
-#include "crv_cef/layer_spec.h"
+#include "crv_cef/layer_description.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,13 @@ Lines concat(std::initializer_list<Lines> parts) {
     return out;
 }
 
-TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
-    LayerSpecInputs inputs;
+TEST(LayerDescriptions, FunctionsAndScriptsPerKind) {
+    LayerDescriptionInputs inputs;
     inputs.in_page_menu_scripts = 1;
     inputs.in_page_select_scripts = 2;
     inputs.device_profile_json = "{\"MaxStreamingBitrate\":1}";
 
-    const LayerSpec overlay = build_layer_spec(LayerKind::Overlay, inputs);
+    const LayerDescription overlay = build_layer_description(LayerKind::Overlay, inputs);
     EXPECT_EQ(overlay.functions,
               concat({{"getSavedServerUrl", "saveServerUrl", "navigateMain", "dismissOverlay",
                        "checkServerConnectivity", "cancelServerConnectivity"},
@@ -42,15 +42,15 @@ TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
     EXPECT_EQ(overlay.scripts, (Lines{"csd.js", "context-menu.js"}));
     EXPECT_FALSE(overlay.device_profile_json);
 
-    const LayerSpec about = build_layer_spec(LayerKind::About, inputs);
+    const LayerDescription about = build_layer_description(LayerKind::About, inputs);
     EXPECT_EQ(about.functions,
               concat({{"aboutOpenPath", "aboutDismiss"}, kWindowFunctions, kMenuFunctions}));
 
-    const LayerSpec unknown = build_layer_spec(std::nullopt, inputs);
+    const LayerDescription unknown = build_layer_description(std::nullopt, inputs);
     EXPECT_EQ(unknown.functions, concat({kWindowFunctions, kMenuFunctions}));
     EXPECT_EQ(unknown.scripts, (Lines{"csd.js", "context-menu.js"}));
 
-    const LayerSpec web = build_layer_spec(LayerKind::Web, inputs);
+    const LayerDescription web = build_layer_description(LayerKind::Web, inputs);
     ASSERT_EQ(web.functions.size(), 30U + 6U + 2U);
     EXPECT_EQ(web.functions.front(), "playerLoad");
     EXPECT_EQ(web.functions[29], "toggleFullscreen");
@@ -63,14 +63,14 @@ TEST(LayerSpecs, FunctionsAndScriptsPerKind) {
 
     inputs.has_menu_provider = false;
     inputs.in_page_select_scripts.reset();
-    const LayerSpec bare = build_layer_spec(LayerKind::Web, inputs);
+    const LayerDescription bare = build_layer_description(LayerKind::Web, inputs);
     EXPECT_EQ(bare.functions.back(), "csdReady");
     EXPECT_EQ(bare.scripts.back(), "csd.js");
 }
 
 // The dispatch finds a message's row by name: a second row of the same name
 // would never be reached, and a layer given a name twice would bind it twice.
-TEST(LayerSpecs, EachFunctionIsCataloguedOnceAndGivenOnce) {
+TEST(LayerDescriptions, EachFunctionIsCataloguedOnceAndGivenOnce) {
     std::set<std::string_view> names;
     for (const NativeFunction& function : native_functions()) {
         EXPECT_TRUE(names.insert(function.name).second) << function.name;
@@ -80,13 +80,13 @@ TEST(LayerSpecs, EachFunctionIsCataloguedOnceAndGivenOnce) {
     for (const std::optional<LayerKind> kind :
          {std::optional{LayerKind::Web}, std::optional{LayerKind::Overlay},
           std::optional{LayerKind::About}, std::optional<LayerKind>{}}) {
-        const Lines functions = build_layer_spec(kind, LayerSpecInputs{}).functions;
+        const Lines functions = build_layer_description(kind, LayerDescriptionInputs{}).functions;
         const std::set<std::string> distinct(functions.begin(), functions.end());
         EXPECT_EQ(distinct.size(), functions.size());
     }
 }
 
-TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {
+TEST(LayerDescriptions, DecorationsAndTheDictionaryRoundTrip) {
     struct Case {
         bool selectable, server, themed;
         Lines expected;
@@ -98,29 +98,29 @@ TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {
         {true, true, true, {"csd", "server", "serverThemed"}},
     };
     for (const Case& c : cases) {
-        LayerSpecInputs inputs;
+        LayerDescriptionInputs inputs;
         inputs.decorations_selectable = c.selectable;
         inputs.server_decorations = c.server;
         inputs.server_themed_decorations = c.themed;
-        EXPECT_EQ(build_layer_spec(LayerKind::About, inputs).window_decoration_options, c.expected);
+        EXPECT_EQ(build_layer_description(LayerKind::About, inputs).window_decoration_options, c.expected);
     }
-    LayerSpecInputs inputs;
+    LayerDescriptionInputs inputs;
     inputs.shared_textures = true;
     inputs.decoration_mode = platform_abi::kDecorationsServerThemed;
     inputs.device_profile_json = "{}";
     inputs.server_url = "https://o'brien.example/";
     inputs.settings_json = R"({"deviceName":"a\\b'c"})";
-    const LayerSpec spec = build_layer_spec(LayerKind::Web, inputs);
-    EXPECT_EQ(spec.server_url, inputs.server_url);
-    EXPECT_EQ(spec.settings_json, inputs.settings_json);
-    EXPECT_EQ(spec.window_decorations, "serverThemed");
-    auto dict = cef_cpp::Ref<cef_dictionary_value_t>::adopt(to_dictionary(spec));
+    const LayerDescription description = build_layer_description(LayerKind::Web, inputs);
+    EXPECT_EQ(description.server_url, inputs.server_url);
+    EXPECT_EQ(description.settings_json, inputs.settings_json);
+    EXPECT_EQ(description.window_decorations, "serverThemed");
+    auto dict = cef_cpp::Ref<cef_dictionary_value_t>::adopt(to_dictionary(description));
     EXPECT_EQ(dict->get_type(dict.get(), cef_cpp::String("shared_textures_enabled").get()),
               VTYPE_BOOL);
-    EXPECT_EQ(from_dictionary(dict.get()), spec);
+    EXPECT_EQ(from_dictionary(dict.get()), description);
     inputs.decoration_mode = platform_abi::kDecorationsUnset;
     inputs.device_profile_json.reset();
-    const LayerSpec unset = build_layer_spec(LayerKind::Web, inputs);
+    const LayerDescription unset = build_layer_description(LayerKind::Web, inputs);
     auto sparse = cef_cpp::Ref<cef_dictionary_value_t>::adopt(to_dictionary(unset));
     EXPECT_EQ(sparse->has_key(sparse.get(), cef_cpp::String("window_decorations").get()), 0);
     EXPECT_EQ(sparse->has_key(sparse.get(), cef_cpp::String("device_profile_json").get()), 0);
@@ -129,15 +129,15 @@ TEST(LayerSpecs, DecorationsAndTheDictionaryRoundTrip) {
 
 // The pages show the settings of the browser process's record, which start-up
 // read from the configuration directory in use, as they are at creation.
-TEST(LayerSpecs, TheSettingsAreTheProgramsRecordAsItIsNow) {
+TEST(LayerDescriptions, TheSettingsAreTheProgramsRecordAsItIsNow) {
     testing::FakePlatform::reset();
     const std::string saved = config::read_setting(&config::Settings::server_url);
     config::set_server_url("https://media.example/");
-    const LayerSpecInputs inputs = gather_layer_spec_inputs();
+    const LayerDescriptionInputs inputs = gather_layer_description_inputs();
     EXPECT_EQ(inputs.server_url, "https://media.example/");
     EXPECT_EQ(inputs.settings_json, config::settings_page_view());
     config::set_server_url("https://other.example/");
-    EXPECT_EQ(gather_layer_spec_inputs().server_url, "https://other.example/");
+    EXPECT_EQ(gather_layer_description_inputs().server_url, "https://other.example/");
     config::set_server_url(saved);
 }
 

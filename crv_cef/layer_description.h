@@ -1,4 +1,4 @@
-// `LayerSpec`: what a layer's renderer needs to know about it (functions to
+// `LayerDescription`: what a layer's renderer needs to know about it (functions to
 // expose, scripts to inject, paint mode, decorations, device profile, the
 // settings its pages show), handed to CEF as the browser's extra information.
 #pragma once
@@ -21,7 +21,7 @@ enum class LayerKind {
 // "web", "overlay", "about"; nothing for any other name.
 std::optional<LayerKind> layer_kind(std::string_view name);
 
-struct LayerSpec {
+struct LayerDescription {
     std::vector<std::string> functions;
     std::vector<std::string> scripts;
     bool shared_textures_enabled = false;
@@ -34,11 +34,11 @@ struct LayerSpec {
     std::string server_url;
     std::string settings_json = "{}";
 
-    bool operator==(const LayerSpec&) const = default;
+    bool operator==(const LayerDescription&) const = default;
 };
 
-// What a layer's LayerSpec depends on besides its kind.
-struct LayerSpecInputs {
+// What a layer's LayerDescription depends on besides its kind.
+struct LayerDescriptionInputs {
     bool has_menu_provider = true;
     std::optional<std::uint32_t> in_page_menu_scripts;
     std::optional<std::uint32_t> in_page_select_scripts;
@@ -53,15 +53,15 @@ struct LayerSpecInputs {
 };
 
 // A layer of no known kind exposes only the window (and menu) functions.
-LayerSpec build_layer_spec(std::optional<LayerKind> kind, const LayerSpecInputs& inputs);
+LayerDescription build_layer_description(std::optional<LayerKind> kind, const LayerDescriptionInputs& inputs);
 
 // Reads the platform, the paint mode, the settings (as they are now) and the
 // device profile.
-LayerSpecInputs gather_layer_spec_inputs();
+LayerDescriptionInputs gather_layer_description_inputs();
 
 // The extra-info dictionary (one reference for the caller) and back.
-cef_dictionary_value_t* to_dictionary(const LayerSpec& spec);
-LayerSpec from_dictionary(cef_dictionary_value_t* dictionary);
+cef_dictionary_value_t* to_dictionary(const LayerDescription& description);
+LayerDescription from_dictionary(cef_dictionary_value_t* dictionary);
 
 // The device profile text the main layer carries, set once by the run.
 void set_device_profile_json(std::string json);
