@@ -1,12 +1,15 @@
 // The engine's messages as they come off the DevTools pipe: NUL-framed JSON
-// texts cut at any place into reads, each read as a message and, when it is
-// an event of the engine's own binding, decoded as a page signal. No message
-// the splitter hands on holds a NUL or exceeds the cap.
+// texts cut at any place into reads, each read as a message, its parameters
+// decoded as a page signal and as a console line, its result as a tab's
+// history. No message the splitter hands on holds a NUL or exceeds the cap,
+// and no decoding throws.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "cef/src/chromium/console_message.h"
+#include "cef/src/chromium/context_menus.h"
 #include "cef/src/chromium/devtools_message.h"
 #include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/page_values.h"
@@ -31,6 +34,12 @@ void decode(std::string_view text) {
                 (void)chromium::cursor_type(cursor->css);
             }
         }
+        if (chromium::console_message(*params).line < 0) {
+            std::abort();
+        }
+    }
+    if (const auto result = value.find("result"); result != value.end()) {
+        (void)chromium::history_of(*result);
     }
     // Texts the page hands over travel as UTF-16 inside the program.
     for (const auto& [key, member] : value.items()) {

@@ -1,9 +1,11 @@
 #include "cef/src/chromium/context_menus.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "cef/src/chromium/desktop_clipboard.h"
 #include "cef/src/chromium/devtools_connection.h"
+#include "cef/src/chromium/devtools_message.h"
 #include "cef/src/chromium/url_mapping.h"
 #include "cef/src/runtime/runtime.h"
 
@@ -15,17 +17,24 @@ using nlohmann::json;
 
 // The first entry the program's page can go back to.
 int first_entry(const json& entries) {
-    return !entries.empty() && entries[0].value("url", "") == "about:blank" ? 1 : 0;
+    return !entries.empty() && member(entries.front(), "url", std::string()) == "about:blank" ? 1 : 0;
 }
 
-// The id of the entry `step` away from the current one, if the page may go there.
+// The id of the entry `step` away from the current one, if the page may go
+// there. A history that does not read as one offers no move.
 std::optional<int> entry_at(const json& navigation, int step) {
-    const json entries = navigation.value("entries", json::array());
-    const int wanted = navigation.value("currentIndex", 0) + step;
-    if (wanted < first_entry(entries) || wanted >= static_cast<int>(entries.size())) {
+    const auto entries = navigation.find("entries");
+    const int current = member(navigation, "currentIndex", -1);
+    if (entries == navigation.end() || !entries->is_array() || current < 0) {
         return std::nullopt;
     }
-    return entries[static_cast<std::size_t>(wanted)].value("id", 0);
+    const std::int64_t wanted = std::int64_t{current} + step;
+    if (wanted < first_entry(*entries) || wanted >= static_cast<std::int64_t>(entries->size())) {
+        return std::nullopt;
+    }
+    const json& entry = (*entries)[static_cast<std::size_t>(wanted)];
+    const int id = member(entry, "id", -1);
+    return id >= 0 ? std::optional<int>(id) : std::nullopt;
 }
 
 // Chromium's names of the editing commands behind the menu's edit entries.

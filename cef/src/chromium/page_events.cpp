@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cef/src/chromium/base64.h"
+#include "cef/src/chromium/console_message.h"
 #include "cef/src/chromium/engine_core.h"
 #include "cef/src/runtime/runtime.h"
 #include "cef/src/runtime/scheme_serving.h"
@@ -34,35 +35,6 @@ cef_errorcode_t error_code_of(const std::string& text) {
     };
     const auto found = codes.find(text);
     return found != codes.end() ? found->second : ERR_FAILED;
-}
-
-cef_log_severity_t severity_of(const std::string& type) {
-    if (type == "debug") {
-        return LOGSEVERITY_VERBOSE;
-    }
-    if (type == "warning") {
-        return LOGSEVERITY_WARNING;
-    }
-    if (type == "error" || type == "assert") {
-        return LOGSEVERITY_ERROR;
-    }
-    return LOGSEVERITY_INFO;
-}
-
-std::string console_text(const json& args) {
-    std::string text;
-    for (const json& arg : args) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        const auto value = arg.find("value");
-        if (value != arg.end()) {
-            text += value->is_string() ? value->get<std::string>() : value->dump();
-        } else {
-            text += arg.value("description", arg.value("type", std::string()));
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -131,22 +103,14 @@ void Engine::report_load_error(const StatePtr& state, const std::string& url,
 }
 
 void Engine::on_console(const StatePtr& state, const json& params) {
-    const std::string message = console_text(params.value("args", json::array()));
-    const cef_log_severity_t level = severity_of(params.value("type", "log"));
-    std::string source;
-    int line = 0;
-    const json frames =
-        params.value("stackTrace", json::object()).value("callFrames", json::array());
-    if (!frames.empty()) {
-        source = m_mapping.to_program(frames[0].value("url", ""));
-        line = frames[0].value("lineNumber", 0) + 1;
-    }
+    ConsoleMessage message = console_message(params);
+    message.url = m_mapping.to_program(message.url);
     report_on_ui(state, &cef_client_t::get_display_handler,
-                 [message, level, source, line](cef_display_handler_t& display, const StatePtr& page) {
+                 [message](cef_display_handler_t& display, const StatePtr& page) {
                      if (display.on_console_message != nullptr) {
-                         display.on_console_message(&display, make_browser(page, PID_BROWSER), level,
-                                                    cef_cpp::String(message).get(),
-                                                    cef_cpp::String(source).get(), line);
+                         display.on_console_message(&display, make_browser(page, PID_BROWSER), message.level,
+                                                    cef_cpp::String(message.text).get(),
+                                                    cef_cpp::String(message.url).get(), message.line);
                      }
                  });
 }

@@ -1,11 +1,12 @@
 // The chromium engine's pure pieces: which engine runs, Chromium's command
-// line, the custom-scheme URL mapping, base64 and frame pixels.
+// line, the custom-scheme URL mapping, console lines, base64 and frame pixels.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 
 #include "cef/src/chromium/base64.h"
+#include "cef/src/chromium/console_message.h"
 #include "cef/src/chromium/document_script.h"
 #include "cef/src/chromium/engine.h"
 #include "cef/src/chromium/png_frame.h"
@@ -119,6 +120,39 @@ TEST(UrlMapping, CustomSchemesTravelUnderMadeUpHostsAndComeBack) {
     }
     EXPECT_EQ(mapping.request_patterns(), std::vector<std::string>{"https://*.app.invalid/*"});
     EXPECT_TRUE(UrlMapping().request_patterns().empty());
+}
+
+TEST(ConsoleMessage, ArgumentsBecomeOneLineAndPartsOfOtherKindsFallBack) {
+    struct Case {
+        const char* params;
+        std::string text;
+        cef_log_severity_t level;
+        std::string url;
+        int line;
+    };
+    const Case cases[] = {
+        {R"js({"type":"warning","args":[{"type":"string","value":"hello"},{"type":"number","value":3},
+            {"type":"object","description":"Array(2)"},{"type":"undefined"}],
+            "stackTrace":{"callFrames":[{"url":"https://a/main.js","lineNumber":4},{"url":"outer"}]}})js",
+         "hello 3 Array(2) undefined", LOGSEVERITY_WARNING, "https://a/main.js", 5},
+        {R"js({"type":"assert","args":[{"value":{"k":[1,null]}}]})js", R"js({"k":[1,null]})js",
+         LOGSEVERITY_ERROR, "", 0},
+        {R"js({"type":"debug","args":[]})js", "", LOGSEVERITY_VERBOSE, "", 0},
+        // What a page's console event should never hold still makes a line.
+        {R"js({"type":3,"args":["bare",7,{"description":5,"type":"object"}],"stackTrace":"none"})js",
+         "bare 7 object", LOGSEVERITY_INFO, "", 0},
+        {R"js({"args":{"a":1},"stackTrace":{"callFrames":[{"url":9,"lineNumber":2147483647}]}})js", "",
+         LOGSEVERITY_INFO, "", 0},
+        {R"js({"args":[{"value":"x"}],"stackTrace":{"callFrames":7}})js", "x", LOGSEVERITY_INFO, "", 0},
+        {R"js([1,2])js", "", LOGSEVERITY_INFO, "", 0},
+    };
+    for (const Case& c : cases) {
+        const ConsoleMessage message = console_message(nlohmann::json::parse(c.params));
+        EXPECT_EQ(message.text, c.text) << c.params;
+        EXPECT_EQ(message.level, c.level) << c.params;
+        EXPECT_EQ(message.url, c.url) << c.params;
+        EXPECT_EQ(message.line, c.line) << c.params;
+    }
 }
 
 TEST(Base64, RoundTripsEveryPaddingAndRejectsWhatNoEncoderWrites) {

@@ -3,6 +3,8 @@
 // history lets the page go.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "cef/src/chromium/context_menus.h"
 #include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/url_mapping.h"
@@ -135,6 +137,13 @@ TEST(PageMenuHistory, TheEnginesBlankFirstPageIsNoStepBack) {
         {navigation(1, {"https://a/", "https://b/"}), true, false},
         {navigation(0, {"https://a/", "https://b/"}), false, true},
         {json::object(), false, false},
+        // A history that does not read as one offers no move.
+        {json::array({1, 2}), false, false},
+        {{{"currentIndex", "1"}, {"entries", navigation(0, {"https://a/", "https://b/"})["entries"]}}, false, false},
+        {navigation(INT_MAX, {"https://a/", "https://b/"}), false, false},
+        {navigation(-1, {"https://a/", "https://b/"}), false, false},
+        {{{"currentIndex", 1}, {"entries", "ab"}}, false, false},
+        {{{"currentIndex", 1}, {"entries", json::array({1, {{"url", "https://b/"}}, {{"id", "x"}}})}}, false, false},
     };
     for (const Case& c : cases) {
         const History history = history_of(c.navigation);
