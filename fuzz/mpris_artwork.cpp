@@ -22,10 +22,19 @@ namespace {
 
 using crv::linux_platform::ArtworkFile;
 
-const std::filesystem::path& artwork_directory() {
-    static const std::filesystem::path directory =
+// A folder of this process's own, removed when it ends.
+struct ArtworkFolder {
+    const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("velinor-fuzz-artwork-" + std::to_string(getpid()));
-    return directory;
+    ~ArtworkFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::filesystem::path& artwork_directory() {
+    static const ArtworkFolder folder;
+    return folder.path;
 }
 
 std::vector<std::filesystem::path> files() {
