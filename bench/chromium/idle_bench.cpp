@@ -47,7 +47,10 @@ constexpr const char* kStaticPage =
     "<div class=card></div><div class=card></div><div class=card></div><div class=card></div></div>"
     "<p>Continue watching</p><p>Recently added</p>";
 
-crv::test::HttpResponse static_page(const crv::test::HttpRequest&) {
+crv::test::HttpResponse static_page(const crv::test::HttpRequest& request) {
+    if (auto answer = server_check_answer(request)) {
+        return *answer;
+    }
     return {200, {{"Content-Type", "text/html; charset=utf-8"}}, kStaticPage};
 }
 

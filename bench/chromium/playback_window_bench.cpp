@@ -89,6 +89,9 @@ const Clip& clip() {
 }
 
 crv::test::HttpResponse serve(const crv::test::HttpRequest& request) {
+    if (auto answer = server_check_answer(request)) {
+        return *answer;
+    }
     if (request.target == "/clip.mkv") {
         std::ifstream file(clip().file, std::ios::binary);
         return {200, {{"Content-Type", "video/x-matroska"}}, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};

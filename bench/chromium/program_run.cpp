@@ -75,6 +75,13 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::map<std::strin
 
 }  // namespace
 
+std::optional<crv::test::HttpResponse> server_check_answer(const crv::test::HttpRequest& request) {
+    if (!request.target.starts_with("/System/Info/Public")) {
+        return std::nullopt;
+    }
+    return crv::test::HttpResponse{200, {{"Content-Type", "application/json"}}, R"({"Id":"bench-server"})"};
+}
+
 pid_t start_quietly(const std::vector<std::string>& arguments) { return spawn(arguments, {}); }
 
 void Child::stop() {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/http_test_server.h"
+
 namespace crv::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -51,6 +53,10 @@ struct ProgramSetup {
     std::string player_options = "vo=gpu\ngpu-sw=yes\nao=null\n";
     std::string log_level;
 };
+
+// What a saved server answers the program's connection check with (its
+// public system info); nothing for any other request.
+std::optional<crv::test::HttpResponse> server_check_answer(const crv::test::HttpRequest& request);
 
 // Runs the program of this build, or the one VELINOR_BENCH_PROGRAM names.
 class ProgramRun {
