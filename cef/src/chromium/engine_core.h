@@ -22,6 +22,7 @@
 #include "cef/src/chromium/devtools_connection.h"
 #include "cef/src/chromium/page_signals.h"
 #include "cef/src/chromium/png_frame.h"
+#include "cef/src/chromium/recent_frames.h"
 #include "cef/src/chromium/renderer_side.h"
 #include "cef/src/chromium/screencast_pacing.h"
 #include "cef/src/chromium/url_mapping.h"
@@ -48,6 +49,7 @@ struct Target {
     bool closing = false;
     bool reloaded_after_crash = false;
     Pacing pacing;
+    RecentFrames recent;
     // The program's navigation until its document commits: Chromium's loader
     // for it once named ("" before); none when the next commit is the page's.
     std::optional<std::string> embedder_loader;
@@ -97,7 +99,7 @@ private:
     // screencast.cpp
     void start_screencast(int id, const std::string& session, int width, int height);
     void on_frame(const StatePtr& state, const std::string& session, const Params& params);
-    int deliver_png(const StatePtr& state, const std::string& base64);
+    int deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64);
     void settle(const StatePtr& state, const std::string& session, std::uint64_t serial);
 
     // event_routing.cpp

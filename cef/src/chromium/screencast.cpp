@@ -68,6 +68,7 @@ void Engine::hide(const StatePtr& state, bool hidden) {
         height = pacing.device_height;
         if (hidden) {
             pacing.screencasting = false;
+            found->second.recent.clear();
         }
     }
     if (hidden) {
@@ -144,7 +145,7 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
             if (!interval) {
                 return;
             }
-            if (interval->count() == 0 && deliver_png(state, *data) == 0) {
+            if (interval->count() == 0 && deliver_png(state, data) == 0) {
                 return;
             }
             if (settle_later) {
@@ -155,12 +156,13 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
         0);
 }
 
-// Engine worker: decodes a PNG and paints it; returns the browser's frame
-// rate, or 0 when the browser is gone.
-int Engine::deliver_png(const StatePtr& state, const std::string& base64) {
+// Engine worker: decodes a PNG (unless it was painted lately) and paints
+// it; returns the browser's frame rate, or 0 when the browser is gone.
+int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64) {
     int rate = 30;
     int width = 0;
     int height = 0;
+    std::shared_ptr<const BgraFrame> frame;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_targets.find(state->id);
@@ -170,24 +172,33 @@ int Engine::deliver_png(const StatePtr& state, const std::string& base64) {
         rate = found->second.pacing.frame_rate;
         width = found->second.pacing.device_width;
         height = found->second.pacing.device_height;
+        frame = found->second.recent.find(*base64, width, height);
     }
-    const auto bytes = base64_decode(base64);
-    auto frame = bytes ? decode_png(*bytes) : std::nullopt;
-    if (frame && width > frame->width && height > frame->height) {
-        frame = stretch(*frame, width, height);
+    if (frame == nullptr) {
+        const auto bytes = base64_decode(*base64);
+        auto decoded = bytes ? decode_png(*bytes) : std::nullopt;
+        if (!decoded) {
+            return rate;
+        }
+        if (width > decoded->width && height > decoded->height) {
+            decoded = stretch(*decoded, width, height);
+        }
+        frame = std::make_shared<const BgraFrame>(std::move(*decoded));
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_targets.find(state->id); found != m_targets.end() && !found->second.pacing.hidden) {
+            found->second.recent.remember(base64, width, height, frame);
+        }
     }
-    if (frame) {
-        report_on_ui(state, &cef_client_t::get_render_handler,
-                     [shared = std::make_shared<BgraFrame>(std::move(*frame))](
-                         cef_render_handler_t& render, const StatePtr& painted) {
-                         if (render.on_paint == nullptr) {
-                             return;
-                         }
-                         const cef_rect_t dirty{0, 0, shared->width, shared->height};
-                         render.on_paint(&render, make_browser(painted, PID_BROWSER), PET_VIEW, 1,
-                                         &dirty, shared->pixels.data(), shared->width, shared->height);
-                     });
-    }
+    report_on_ui(state, &cef_client_t::get_render_handler,
+                 [shared = std::move(frame)](
+                     cef_render_handler_t& render, const StatePtr& painted) {
+                     if (render.on_paint == nullptr) {
+                         return;
+                     }
+                     const cef_rect_t dirty{0, 0, shared->width, shared->height};
+                     render.on_paint(&render, make_browser(painted, PID_BROWSER), PET_VIEW, 1,
+                                     &dirty, shared->pixels.data(), shared->width, shared->height);
+                 });
     return rate;
 }
 
@@ -218,7 +229,7 @@ void Engine::settle(const StatePtr& state, const std::string& session, std::uint
             if (!result.ok) {
                 return;
             }
-            auto data = std::make_shared<std::string>(result.result.value("data", ""));
+            auto data = std::make_shared<const std::string>(result.result.value("data", ""));
             m_worker.post(
                 [this, state, data, serial] {
                     // A screencast frame that came meanwhile is newer.
@@ -229,7 +240,7 @@ void Engine::settle(const StatePtr& state, const std::string& session, std::uint
                             return;
                         }
                     }
-                    deliver_png(state, *data);
+                    deliver_png(state, data);
                 },
                 0);
         });
