@@ -35,6 +35,11 @@ constexpr auto kIdle = std::chrono::seconds(30);
 constexpr auto kSettle = std::chrono::seconds(8);
 constexpr auto kLimit = std::chrono::seconds(120);
 constexpr double kBaselineFloorPercent = 0.5;
+// Chromium does its own start-up work for about a minute after it starts
+// (1-2 % of a core, bare Chromium too). The goals against bare Chromium
+// measure both at the same time after the start; the hidden window, held
+// against a fixed share, is measured once that work is done.
+constexpr auto kStartupWork = std::chrono::seconds(70);
 
 // A still page such as a server's home: text and panels, nothing moving.
 constexpr int kPanelColour = 0x2a6f97;
@@ -164,6 +169,7 @@ void BM_Goal3_HiddenWindow(benchmark::State& state) {
     crv::test::HttpTestServer server(static_page);
     for (auto _ : state) {
         ProgramRun run({.width = kWidth, .height = kHeight, .server_url = server.url("/")});
+        const auto started = std::chrono::steady_clock::now();
         const auto window = run.start() && run.wait_for_colour(kPanelColour, 100000, kLimit)
                                 ? run.window()
                                 : std::nullopt;
@@ -171,7 +177,7 @@ void BM_Goal3_HiddenWindow(benchmark::State& state) {
             state.SkipWithError("the program never showed the saved server's page");
             break;
         }
-        std::this_thread::sleep_for(kSettle);
+        std::this_thread::sleep_until(started + kStartupWork);
         // With no window manager here, the player's window is unmapped as
         // one would do on an iconify request.
         XIconifyWindow(run.display(), *window, DefaultScreen(run.display()));
