@@ -126,6 +126,9 @@ void HttpTestServer::serve(int connection) {
             }
             return;
         }
+        case HttpResponse::Kind::RawBytes:
+            send_all(connection, response.body);
+            return;
         case HttpResponse::Kind::Normal:
             send_all(connection, status_head(response, true) + (head_only ? "" : response.body));
             return;

@@ -31,6 +31,9 @@ struct HttpResponse {
         // Sends the headers, then body bytes without end until the client goes
         // away or the server stops.
         EndlessBody,
+        // Sends `body` as it stands, with no status line or headers: bytes
+        // that are not HTTP at all.
+        RawBytes,
     };
 
     int status = 200;
