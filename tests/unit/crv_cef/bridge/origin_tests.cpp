@@ -191,6 +191,32 @@ TEST_F(BridgeOrigin, TheOverlayAndTheAboutPanelHearOnlyTheProgramsPages) {
         "page of layer about"));
 }
 
+TEST_F(BridgeOrigin, ANameTheLayerDoesNotAnswerDoesNothing) {
+    const LayerPtr overlay = open(LayerKind::Overlay, "app://resources/overlay.html");
+    const std::string names[] = {
+        "",
+        "noSuchFunction",
+        "GETSAVEDSERVERURL",
+        "getSavedServerUrl ",
+        "getSavedServer",
+        std::string("getSavedServerUrl\0x", 19),
+        std::string(100000, 'w'),
+        "aboutOpenPath",    // the about panel's, not the overlay's
+        "playerSetVolume",  // the web client's
+    };
+    const Lines opened = platform_calls();
+    for (const std::string& name : names) {
+        send(overlay, name, {"/etc", "http://attacker.example"});
+    }
+    EXPECT_TRUE(renderer_messages(overlay).empty());
+    EXPECT_EQ(platform_calls(), opened);
+    EXPECT_EQ(config::read_setting(&config::Settings::server_url), kServer);
+
+    // The layer still answers its own names.
+    send(overlay, "getSavedServerUrl");
+    EXPECT_EQ(renderer_messages(overlay).size(), 1U);
+}
+
 TEST_F(BridgeOrigin, ALayerOfNoKnownKindHearsNothing) {
     const LayerPtr other = m_registry->create_layer("panel");
     ASSERT_NE(other, nullptr);
