@@ -77,6 +77,33 @@ TEST_F(ChromiumEngine, TheDefaultBackgroundIsTransparentAndFramesArePremultiplie
     EXPECT_TRUE(paints(0x80800000, 320, 200)) << std::hex << m_recorder->seen().paints.back().centre;
 }
 
+TEST_F(ChromiumEngine, TheScreenshotThatSettlesAnAnimationIsPremultipliedToo) {
+    // A corner box moves for half a second, then the page stands still: the
+    // last paint is the settling screenshot, which Chromium stores with
+    // straight colour.
+    const std::string server = serve_pages({{"/", page("background:rgba(255,0,0,0.5)", R"(
+        const box = document.createElement('div');
+        box.style.cssText = 'position:fixed;left:0;top:0;width:8px;height:8px;background:#00f';
+        document.body.appendChild(box);
+        const start = performance.now();
+        (function move(now) {
+            box.style.left = ((now - start) / 10 % 40) + 'px';
+            if (now - start < 500) {
+                requestAnimationFrame(move);
+            } else {
+                console.log('still');
+            }
+        })(start);
+    )")}});
+    open(server + "/");
+    EXPECT_TRUE(m_recorder->wait([](const Seen& seen) {
+        return std::any_of(seen.console.begin(), seen.console.end(),
+                           [](const std::string& line) { return line.starts_with("still|"); });
+    }));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(paints(0x80800000, 320, 200));
+}
+
 TEST_F(ChromiumEngine, FramesHaveTheViewSizeInDevicePixels) {
     const std::string server = serve({{"/", "background:rgb(0,255,0)"}});
     open(server + "/", 200, 120, 2.0F);
@@ -213,8 +240,13 @@ TEST_F(ChromiumEngine, ACrashedPageIsLoadedAgainOnceAndItsBrowserClosesWhenItCra
     ASSERT_TRUE(paints(0xFF0000FF, 320, 200));
     ASSERT_GT(kill_renderers(), 0);
     EXPECT_TRUE(m_recorder->wait([](const Seen& seen) { return seen.load_statuses.size() == 2; }));
-    m_recorder->update([](Seen& seen) { seen.paints.clear(); });
-    EXPECT_TRUE(paints(0xFF0000FF, 320, 200));
+    // The page loaded again shows what it showed, which is no new frame: a
+    // change shows that the new renderer paints.
+    auto frame = main_frame();
+    frame->execute_java_script(
+        frame.get(), cef_cpp::String("document.documentElement.style.background='rgb(0,255,0)'").get(), nullptr,
+        0);
+    EXPECT_TRUE(paints(0xFF00FF00, 320, 200));
     EXPECT_FALSE(m_recorder->seen().closed);
 
     ASSERT_GT(kill_renderers(), 0);
