@@ -1,6 +1,7 @@
 // Screencast frames: Base64 from the DevTools pipe, PNG decoding, and the
-// stretch to device pixels. Encoding and decoding agree, and a decoded frame
-// always holds exactly the pixels its size says.
+// stretch to device pixels. Encoding and decoding agree, a decoded frame
+// always holds exactly the pixels its size says, and one read as a
+// screenshot's holds the same image premultiplied.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (!whole(*frame)) {
             std::abort();
+        }
+        // Read as a screenshot: the same image, no channel above its alpha.
+        const auto straight = chromium::decode_png(png, chromium::PngAlpha::Straight);
+        if (!straight || straight->width != frame->width || straight->height != frame->height || !whole(*straight)) {
+            std::abort();
+        }
+        for (std::size_t at = 0; at < straight->pixels.size(); at += 4) {
+            const std::uint8_t alpha = straight->pixels[at + 3];
+            if (alpha != frame->pixels[at + 3] || straight->pixels[at] > alpha || straight->pixels[at + 1] > alpha ||
+                straight->pixels[at + 2] > alpha) {
+                std::abort();
+            }
         }
         const chromium::BgraFrame stretched = chromium::stretch(*frame, width, height);
         if (!whole(stretched)) {

@@ -99,7 +99,7 @@ private:
     // screencast.cpp
     void start_screencast(int id, const std::string& session, int width, int height);
     void on_frame(const StatePtr& state, const std::string& session, const Params& params);
-    int deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64);
+    int deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64, PngAlpha alpha);
     void settle(const StatePtr& state, const std::string& session, std::uint64_t serial);
 
     // event_routing.cpp

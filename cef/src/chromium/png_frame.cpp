@@ -6,14 +6,27 @@
 
 namespace cef_runtime::chromium {
 
-std::optional<BgraFrame> decode_png(std::string_view png) {
+namespace {
+
+void premultiply(std::vector<std::uint8_t>& bgra) {
+    for (std::size_t at = 0; at + 3 < bgra.size(); at += 4) {
+        const unsigned alpha = bgra[at + 3];
+        for (std::size_t channel = at; channel < at + 3; ++channel) {
+            bgra[channel] = static_cast<std::uint8_t>((bgra[channel] * alpha + 127U) / 255U);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<BgraFrame> decode_png(std::string_view png, PngAlpha alpha) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
         return std::nullopt;
     }
-    // The screencast writes the compositor's premultiplied values as they
-    // are, so the bytes go through unchanged.
+    // Read as stored: libpng's own alpha handling would take the
+    // screencast's premultiplied values for straight ones.
     image.format = PNG_FORMAT_BGRA;
     BgraFrame frame;
     frame.width = static_cast<int>(image.width);
@@ -22,6 +35,9 @@ std::optional<BgraFrame> decode_png(std::string_view png) {
     if (png_image_finish_read(&image, nullptr, frame.pixels.data(), 0, nullptr) == 0) {
         png_image_free(&image);
         return std::nullopt;
+    }
+    if (alpha == PngAlpha::Straight) {
+        premultiply(frame.pixels);
     }
     return frame;
 }

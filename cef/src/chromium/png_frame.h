@@ -1,6 +1,7 @@
 // Screencast frames: PNG bytes to the BGRA the render handler receives.
 // Chromium's screencast stores premultiplied colour in its PNGs (against the
-// format's own rule), which is what the render handler wants.
+// format's own rule), which is what the render handler wants; its
+// screenshots keep the rule and store straight colour.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,15 @@ struct BgraFrame {
     std::vector<std::uint8_t> pixels;  // BGRA as stored, rows of width * 4 bytes
 };
 
-// None for bytes that are not a PNG image.
-std::optional<BgraFrame> decode_png(std::string_view png);
+// How a PNG's colour relates to its alpha.
+enum class PngAlpha {
+    Premultiplied,  // screencast frames
+    Straight        // screenshots
+};
+
+// None for bytes that are not a PNG image. The pixels come out
+// premultiplied either way.
+std::optional<BgraFrame> decode_png(std::string_view png, PngAlpha alpha = PngAlpha::Premultiplied);
 
 // The frame stretched to `width` x `height` by repeating pixels. The
 // screencast captures at one device pixel per CSS pixel whatever scale the

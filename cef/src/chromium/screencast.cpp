@@ -145,7 +145,7 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
             if (!interval) {
                 return;
             }
-            if (interval->count() == 0 && deliver_png(state, data) == 0) {
+            if (interval->count() == 0 && deliver_png(state, data, PngAlpha::Premultiplied) == 0) {
                 return;
             }
             if (settle_later) {
@@ -156,9 +156,11 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
         0);
 }
 
-// Engine worker: decodes a PNG (unless it was painted lately) and paints
-// it; returns the browser's frame rate, or 0 when the browser is gone.
-int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64) {
+// Engine worker: decodes a PNG (unless the screencast sent it lately) and
+// paints it; returns the browser's frame rate, or 0 when the browser is gone.
+int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64, PngAlpha alpha) {
+    // Only screencast frames come again and again.
+    const bool recent = alpha == PngAlpha::Premultiplied;
     int rate = 30;
     int width = 0;
     int height = 0;
@@ -172,11 +174,13 @@ int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::
         rate = found->second.pacing.frame_rate;
         width = found->second.pacing.device_width;
         height = found->second.pacing.device_height;
-        frame = found->second.recent.find(*base64, width, height);
+        if (recent) {
+            frame = found->second.recent.find(*base64, width, height);
+        }
     }
     if (frame == nullptr) {
         const auto bytes = base64_decode(*base64);
-        auto decoded = bytes ? decode_png(*bytes) : std::nullopt;
+        auto decoded = bytes ? decode_png(*bytes, alpha) : std::nullopt;
         if (!decoded) {
             return rate;
         }
@@ -185,7 +189,8 @@ int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::
         }
         frame = std::make_shared<const BgraFrame>(std::move(*decoded));
         std::lock_guard lock(m_mutex);
-        if (const auto found = m_targets.find(state->id); found != m_targets.end() && !found->second.pacing.hidden) {
+        if (const auto found = m_targets.find(state->id);
+            recent && found != m_targets.end() && !found->second.pacing.hidden) {
             found->second.recent.remember(base64, width, height, frame);
         }
     }
@@ -240,7 +245,7 @@ void Engine::settle(const StatePtr& state, const std::string& session, std::uint
                             return;
                         }
                     }
-                    deliver_png(state, data);
+                    deliver_png(state, data, PngAlpha::Straight);
                 },
                 0);
         });

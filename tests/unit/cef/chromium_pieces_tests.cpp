@@ -181,6 +181,15 @@ std::string encode_png(int width, int height, const std::vector<std::uint8_t>& r
     return out;
 }
 
+TEST(PngFrame, StraightColourIsPremultipliedAsItIsRead) {
+    // Opaque red, half-covered green, a quarter-covered grey and a clear pixel
+    // whose colour must not show, as a screenshot stores them.
+    const auto frame = decode_png(encode_png(4, 1, {255, 0, 0, 255, 0, 64, 0, 128, 200, 200, 200, 64, 90, 80, 70, 0}),
+                                  PngAlpha::Straight);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixels, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 32, 0, 128, 50, 50, 50, 64, 0, 0, 0, 0}));
+}
+
 TEST(PngFrame, DecodesToBgraWithTheStoredAlphaAndStretchesByRepeatingPixels) {
     // Two pixels: opaque red, and a half-covered green as the screencast
     // stores it (already premultiplied).
@@ -190,6 +199,7 @@ TEST(PngFrame, DecodesToBgraWithTheStoredAlphaAndStretchesByRepeatingPixels) {
     EXPECT_EQ(frame->height, 1);
     EXPECT_EQ(frame->pixels, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 64, 0, 128}));
     EXPECT_FALSE(decode_png("not a png").has_value());
+    EXPECT_FALSE(decode_png("not a png", PngAlpha::Straight).has_value());
 
     const BgraFrame doubled = stretch(*frame, 4, 2);
     ASSERT_EQ(doubled.pixels.size(), 32U);
