@@ -3,9 +3,12 @@
 // away, or whose page crashed twice, closes its browser.
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <utility>
 
+#include "base/worker_thread.h"
 #include "cef/src/chromium/engine_core.h"
 #include "cef/src/runtime/runtime.h"
 
@@ -14,9 +17,17 @@ namespace cef_runtime::chromium {
 using nlohmann::json;
 
 void Engine::create(const StatePtr& state, std::function<void()> report) {
+    // Opening a target takes Chromium several round trips and a new renderer:
+    // the program's first views (the web client's and the connection
+    // screen's) open side by side, while what follows stays in the order the
+    // program asked for it on the engine's worker.
+    auto opened = std::make_shared<std::future<bool>>(std::async(std::launch::async, [this, state] {
+        crv::set_current_thread_name("cef-target");
+        return open_target(state);
+    }));
     m_worker.post(
-        [this, state, report = std::move(report)] {
-            if (!open_target(state)) {
+        [this, state, opened, report = std::move(report)] {
+            if (!opened->get()) {
                 report();
                 Runtime::the().post(TID_UI, [state] { close_on_ui(state, true); });
                 return;
