@@ -5,7 +5,8 @@
 //
 // The player is listed only while something is loaded: not before the demo
 // video plays, and not once playback has stopped, so the media keys go to
-// other players then.
+// other players then. Calls with hostile arguments from another client on
+// the bus leave it playing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,6 +31,7 @@ using namespace std::chrono_literals;
 using testing::ProcessResult;
 
 constexpr const char* kPlayer = "velinor_desktop";
+constexpr const char* kSetProperty = "org.freedesktop.DBus.Properties.Set";
 
 class MediaKeys : public ProgramTest {
 protected:
@@ -83,6 +85,21 @@ protected:
         std::vector<std::string> all{"--player", kPlayer};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return playerctl(all);
+    }
+
+    // Calls the player's object: `call` is the member, then its arguments
+    // as dbus-send writes them.
+    void bus_call(const std::vector<std::string>& call) const {
+        std::vector<std::string> arguments{"--bus=" + m_bus->address(), "--print-reply",
+                                           std::string("--dest=org.mpris.MediaPlayer2.") + kPlayer,
+                                           "/org/mpris/MediaPlayer2"};
+        arguments.insert(arguments.end(), call.begin(), call.end());
+        const ProcessResult answer = testing::run_process("/usr/bin/dbus-send", arguments, bus_environment());
+        // Answered, with a return or a refusal of the object's own.
+        EXPECT_TRUE(answer.exit_code == 0 ||
+                    answer.standard_error.find("Error org.freedesktop.DBus.Error.NotSupported") != std::string::npos ||
+                    answer.standard_error.find("Error org.freedesktop.DBus.Error.InvalidArgs") != std::string::npos)
+            << call.front() << ": " << answer.standard_error;
     }
 
     bool listed() const { return playerctl({"--list-all"}).find(kPlayer) != std::string::npos; }
@@ -173,6 +190,31 @@ bool MediaKeys::drive() {
     wait_until([&] { return (art = ask({"metadata", "mpris:artUrl"})).starts_with("file://"); }, 30s);
     EXPECT_TRUE(art.starts_with("file://" + (m_root / "cache").string())) << "art URL " << art;
     EXPECT_TRUE(fs::file_size(art.substr(7)) > 0) << art;
+
+    // Any client on the bus may send anything: offsets and positions at
+    // the ends of their range, rates and volumes that are no numbers, a
+    // stale track, an address. The player plays on, its state sound.
+    const std::string player = "org.mpris.MediaPlayer2.Player";
+    for (const std::vector<std::string>& call : {
+             std::vector<std::string>{player + ".Seek", "int64:-9223372036854775808"},
+             std::vector<std::string>{player + ".Seek", "int64:-9223372036854775807"},
+             std::vector<std::string>{player + ".SetPosition", "objpath:/org/stale/track", "int64:9223372036854775807"},
+             std::vector<std::string>{player + ".OpenUri", "string:file:///etc/passwd"},
+             std::vector<std::string>{kSetProperty, "string:" + player, "string:Rate", "variant:double:nan"},
+             std::vector<std::string>{kSetProperty, "string:" + player, "string:Rate", "variant:double:-inf"},
+             std::vector<std::string>{kSetProperty, "string:" + player, "string:Volume", "variant:double:nan"},
+             std::vector<std::string>{kSetProperty, "string:" + player, "string:Volume", "variant:double:inf"},
+             std::vector<std::string>{kSetProperty, "string:" + player, "string:Volume", "variant:double:-1e308"},
+         }) {
+        bus_call(call);
+    }
+    if (!passed(answers({"status"}, "Playing")) || !passed(answers({"metadata", "title"}, "Sine in C"))) {
+        return false;
+    }
+    const double volume = std::atof(ask({"volume"}).c_str());
+    EXPECT_TRUE(volume >= 0.0 && volume <= 1.0) << "volume " << volume;
+    const double at = std::atof(ask({"position"}).c_str());
+    EXPECT_TRUE(at >= 0.0 && at < 60.0) << "position " << at;
 
     // Stopped: the player leaves the bus.
     ask({"stop"});
