@@ -87,13 +87,7 @@ int on_seek(sd_bus_message* message, void* userdata, sd_bus_error*) {
     const MprisState& state = state_of(userdata);
     const std::int64_t length = state.length_us();
     const std::int64_t position = state.position_us();
-    // Saturating: a client may send any offset, and the player may report a
-    // position before the start.
-    std::int64_t target = 0;
-    if (__builtin_add_overflow(position, offset, &target)) {
-        target = offset > 0 ? INT64_MAX : 0;
-    }
-    target = std::max<std::int64_t>(0, target);
+    const std::int64_t target = seek_target_us(position, offset);
     if (length > 0 && target > length) {
         go_next(state);
     } else {

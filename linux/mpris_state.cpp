@@ -1,5 +1,8 @@
 #include "linux/mpris_state.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace crv::linux_platform {
@@ -17,6 +20,14 @@ const char* status_name(MprisStatus status) {
         case MprisStatus::Stopped: break;
     }
     return "Stopped";
+}
+
+std::int64_t seek_target_us(std::int64_t position_us, std::int64_t offset_us) {
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(position_us, offset_us, &target)) {
+        target = offset_us > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    }
+    return std::max<std::int64_t>(0, target);
 }
 
 MprisChanges MprisState::apply(const mpv::Notification& notification) {

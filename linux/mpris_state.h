@@ -36,6 +36,11 @@ struct MprisChanges {
     std::optional<std::int64_t> seeked_us;
 };
 
+// Where a Seek by `offset_us` from `position_us` lands: never before the
+// start, and at the end of the range rather than past it. A client may send
+// any offset, and the player may report a position before the start.
+std::int64_t seek_target_us(std::int64_t position_us, std::int64_t offset_us);
+
 class MprisState {
 public:
     MprisChanges apply(const mpv::Notification& notification);

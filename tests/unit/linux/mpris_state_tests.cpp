@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,31 @@ TEST(MprisState, PositionsAreKeptQuietlyAndJumpsAreAnnounced) {
     state.apply(note(NotificationKind::Finished));
     EXPECT_EQ(state.position_us(), 0);
     EXPECT_FALSE(state.apply(at(NotificationKind::SeekPerformed, 3'000'000)).seeked_us);
+}
+
+TEST(MprisState, ASeekLandsBetweenTheStartAndTheEndOfTheRange) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::int64_t position;
+        std::int64_t offset;
+        std::int64_t target;
+    } cases[] = {
+        {5'000'000, 10'000'000, 15'000'000},
+        {5'000'000, -2'000'000, 3'000'000},
+        {5'000'000, -9'000'000, 0},
+        {5'000'000, kMax, kMax},
+        {5'000'000, kMin, 0},
+        // The player may report a position before the start.
+        {-1'000'000, kMin, 0},
+        {-1'000'000, 3'000'000, 2'000'000},
+        {kMin, kMin, 0},
+        {kMax, kMax, kMax},
+        {kMax, kMin, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(seek_target_us(c.position, c.offset), c.target) << c.position << " + " << c.offset;
+    }
 }
 
 TEST(MprisState, QueueAndRateChangesNameTheirProperties) {
