@@ -160,7 +160,7 @@ void Engine::on_frame(const StatePtr& state, const std::string& session, const j
 // paints it; returns the browser's frame rate, or 0 when the browser is gone.
 int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::string>& base64, PngAlpha alpha) {
     // Only screencast frames come again and again.
-    const bool recent = alpha == PngAlpha::Premultiplied;
+    const bool from_screencast = alpha == PngAlpha::Premultiplied;
     int rate = 30;
     int width = 0;
     int height = 0;
@@ -174,7 +174,7 @@ int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::
         rate = found->second.pacing.frame_rate;
         width = found->second.pacing.device_width;
         height = found->second.pacing.device_height;
-        if (recent) {
+        if (from_screencast) {
             frame = found->second.recent.find(*base64, width, height);
         }
     }
@@ -190,7 +190,7 @@ int Engine::deliver_png(const StatePtr& state, const std::shared_ptr<const std::
         frame = std::make_shared<const BgraFrame>(std::move(*decoded));
         std::lock_guard lock(m_mutex);
         if (const auto found = m_targets.find(state->id);
-            recent && found != m_targets.end() && !found->second.pacing.hidden) {
+            from_screencast && found != m_targets.end() && !found->second.pacing.hidden) {
             found->second.recent.remember(base64, width, height, frame);
         }
     }
