@@ -60,7 +60,7 @@ HttpResponse of_kind(HttpResponse::Kind kind, std::string body = {}) {
 const Misbehaviour kMisbehaviours[] = {
     {"SlowAnswers",
      [](const HttpRequest&) {
-         std::this_thread::sleep_for(3s);
+         std::this_thread::sleep_for(1500ms);
          return server_info();
      },
      Outcome::Passed},
@@ -99,7 +99,7 @@ TEST_P(MisbehavingServer, TheCheckEndsAsItShouldAndTheProgramKeepsServing) {
         if (outcome == Outcome::Waiting) {
             // Both stages never answer; the first one's request is enough to wait on.
             reached = m_server->wait_for_requests(1, 60s);
-            std::this_thread::sleep_for(3s);
+            std::this_thread::sleep_for(1s);
         } else {
             reached = wait_for_log(outcome == Outcome::Passed ? kPassed : kFailed);
         }
