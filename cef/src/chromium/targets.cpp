@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <future>
-#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -21,13 +20,13 @@ void Engine::create(const StatePtr& state, std::function<void()> report) {
     // the program's first views (the web client's and the connection
     // screen's) open side by side, while what follows stays in the order the
     // program asked for it on the engine's worker.
-    auto opened = std::make_shared<std::future<bool>>(std::async(std::launch::async, [this, state] {
+    std::future<bool> opening = std::async(std::launch::async, [this, state] {
         crv::set_current_thread_name("cef-target");
         return open_target(state);
-    }));
+    });
     m_worker.post(
-        [this, state, opened, report = std::move(report)] {
-            if (!opened->get()) {
+        [this, state, opened = opening.share(), report = std::move(report)] {
+            if (!opened.get()) {
                 report();
                 Runtime::the().post(TID_UI, [state] { close_on_ui(state, true); });
                 return;
