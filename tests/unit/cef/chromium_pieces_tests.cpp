@@ -7,6 +7,7 @@
 
 #include "cef/src/chromium/base64.h"
 #include "cef/src/chromium/console_message.h"
+#include "cef/src/chromium/devtools_message.h"
 #include "cef/src/chromium/document_script.h"
 #include "cef/src/chromium/engine.h"
 #include "cef/src/chromium/png_frame.h"
@@ -153,6 +154,24 @@ TEST(ConsoleMessage, ArgumentsBecomeOneLineAndPartsOfOtherKindsFallBack) {
         EXPECT_EQ(message.url, c.url) << c.params;
         EXPECT_EQ(message.line, c.line) << c.params;
     }
+}
+
+TEST(ConsoleMessage, NulsDeepValuesAndLongTextsComeThroughWhole) {
+    using nlohmann::json;
+    // As deep as the engine's reader lets a message nest.
+    std::string deep = "[]";
+    for (int level = 1; level < kMaxMessageDepth - 10; ++level) {
+        deep = "[" + deep + "]";
+    }
+    const std::string long_text(1 << 20, 'w');
+    const ConsoleMessage message = console_message(json{
+        {"args", json::array({json{{"value", std::string("a\0b", 3)}}, json{{"value", json::parse(deep)}},
+                              json{{"description", long_text}}})},
+        {"stackTrace", {{"callFrames", json::array({json{{"url", std::string("app://x\0y", 9)}, {"lineNumber", -5}}})}}},
+    });
+    EXPECT_EQ(message.text, std::string("a\0b", 3) + " " + deep + " " + long_text);
+    EXPECT_EQ(message.url, std::string("app://x\0y", 9));
+    EXPECT_EQ(message.line, 0);
 }
 
 TEST(Base64, RoundTripsEveryPaddingAndRejectsWhatNoEncoderWrites) {
